@@ -1,0 +1,182 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/core/RoutineScheduler.h"
+
+namespace engine {
+
+namespace {
+Engine* current = nullptr;
+constexpr double kMaxFrameSeconds = 0.25;  // a longer stall is treated as this long
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(std::move(options)),
+      random_(options_.seed),
+      resources_(options_.assetsDir),
+      routines_(std::make_unique<RoutineScheduler>(time_)),
+      scene_(std::make_unique<Scene>(*this)) {
+    current = this;
+}
+
+Engine::~Engine() {
+    scene_.reset();     // components first: they may still talk to systems
+    routines_.reset();
+    while (!systemOrder_.empty()) {  // systems in reverse order of creation
+        systems_.erase(systemOrder_.back());
+        systemOrder_.pop_back();
+    }
+    if (current == this) current = nullptr;
+}
+
+Engine& Engine::Current() { return *current; }
+bool Engine::HasCurrent() { return current != nullptr; }
+
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { sceneBuilders_[name] = std::move(builder); }
+
+void Engine::LoadScene(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named \"" + name + "\"");
+        return;
+    }
+    pendingScene_ = name;
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    if (!HasScene(name)) {
+        Log::Error("no scene named \"" + name + "\"");
+        return false;
+    }
+    BuildScene(name);
+    return true;
+}
+
+void Engine::BuildScene(const std::string& name) {
+    for (auto& key : systemOrder_) systems_[key]->BeforeSceneUnload();
+    scene_->Unload();
+    scene_->name_ = name;
+    scene_->building_ = true;
+    size_t firstNew = scene_->objects_.size();
+    sceneBuilders_[name](*scene_);
+    scene_->building_ = false;
+    // Creation steps of the scene's own objects in scene order; copies they make wake at once.
+    std::vector<Ref<GameObject>> built;
+    for (size_t i = firstNew; i < scene_->objects_.size(); ++i)
+        if (!scene_->objects_[i]->parent()) built.emplace_back(scene_->objects_[i].get());
+    std::vector<Ref<Component>> woken;
+    for (auto& ref : built) {
+        GameObject* root = ref.get();
+        if (!root || root->destroyed_) continue;
+        std::vector<GameObject*> hierarchy;
+        scene_->CollectHierarchy(*root, hierarchy);
+        for (GameObject* o : hierarchy) {
+            if (!o->activeInHierarchy()) continue;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->awoken_ || c->destroyed_) continue;
+                c->awoken_ = true;
+                woken.emplace_back(c);
+                c->Awake();
+            }
+        }
+    }
+    // Then the first-enable steps, in the same order.
+    for (auto& ref : woken) {
+        Component* c = ref.get();
+        if (!c || c->destroyed_ || !c->enabled_ || c->enableCalled_ || !c->owner_->activeInHierarchy()) continue;
+        c->enableCalled_ = true;
+        c->OnEnable();
+        if (!c->started_) scene_->pendingStart_.push_back(c);
+    }
+}
+
+void Engine::RunPendingStarts() {
+    // Start may add components; take the list as it is now and run the rest next time.
+    while (!scene_->pendingStart_.empty()) {
+        std::vector<Component*> batch;
+        batch.swap(scene_->pendingStart_);
+        for (Component* c : batch) {
+            if (c->started_ || c->destroyed_) continue;
+            if (!c->isActiveAndEnabled()) continue;  // starts when it is next enabled
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Engine::FixedStep() {
+    time_.inFixedStep_ = true;
+    RunPendingStarts();
+    auto& comps = scene_->components_;
+    size_t n = comps.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+    }
+    for (auto& key : systemOrder_) systems_[key]->AfterFixedUpdate();
+    routines_->ResumeFixed();
+    time_.inFixedStep_ = false;
+}
+
+void Engine::Step(double frameSeconds) {
+    double real = std::clamp(frameSeconds, 0.0, kMaxFrameSeconds);
+    time_.frameCount_++;
+    time_.unscaledDeltaTime_ = static_cast<float>(real);
+    time_.unscaledTime_ += real;
+    time_.deltaTime_ = static_cast<float>(real * time_.timeScale_);
+    time_.time_ += time_.deltaTime_;
+
+    RunPendingStarts();
+
+    // Fixed steps as often as game time requires, never more than the cap.
+    time_.fixedAccumulator_ += time_.deltaTime_;
+    int steps = 0;
+    while (time_.fixedAccumulator_ >= time_.fixedDeltaTime_ - 1e-9) {
+        if (steps >= time_.maxFixedStepsPerFrame_) {
+            time_.fixedAccumulator_ = 0;  // drop the backlog instead of spiralling
+            break;
+        }
+        time_.fixedAccumulator_ -= time_.fixedDeltaTime_;
+        time_.fixedTime_ += time_.fixedDeltaTime_;
+        FixedStep();
+        ++steps;
+    }
+    time_.fixedStepsLastFrame_ = steps;
+
+    RunPendingStarts();
+    for (auto& key : systemOrder_) systems_[key]->BeforeUpdate();
+    auto& comps = scene_->components_;
+    size_t n = comps.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+    }
+    routines_->ResumeFrame();
+    n = comps.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = comps[i];
+        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+    }
+
+    scene_->RemovePending();
+    routines_->Collect();
+    for (auto& key : systemOrder_) systems_[key]->EndOfFrame();
+
+    if (!pendingScene_.empty()) {
+        std::string name;
+        name.swap(pendingScene_);
+        BuildScene(name);
+    }
+}
+
+void Engine::OpenURL(const std::string& url) {
+    if (openUrlHandler) {
+        openUrlHandler(url);
+        return;
+    }
+    Log::Info("open address: " + url);
+}
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#pragma once
+// The main loop: time, fixed steps, lifecycle dispatch, routines, scene loading and engine systems.
+// One engine exists at a time; game code reaches it with Engine::Current().
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+
+namespace engine {
+
+class RoutineScheduler;
+
+// An engine service with hooks into the loop (physics, rendering bookkeeping, audio, ...).
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void AfterFixedUpdate() {}  // once per fixed step, after every component's FixedUpdate
+    virtual void BeforeUpdate() {}      // once per frame, before Update
+    virtual void EndOfFrame() {}        // once per frame, after removals
+    virtual void BeforeSceneUnload() {}
+};
+
+struct EngineOptions {
+    std::string assetsDir = CASTLE_ASSETS_DIR;
+    uint64_t seed = 1;
+    bool headless = true;
+};
+
+class Engine {
+public:
+    using SceneBuilder = std::function<void(Scene&)>;
+
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static bool HasCurrent();
+
+    Scene& scene() { return *scene_; }
+    Time& time() { return time_; }
+    Random& random() { return random_; }
+    Resources& resources() { return resources_; }
+    const EngineOptions& options() const { return options_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    // Systems are made on first use and live as long as the engine.
+    template <class T> T& GetSystem();
+    template <class T> T* FindSystem() const;
+
+    void RegisterScene(const std::string& name, SceneBuilder builder);
+    bool HasScene(const std::string& name) const { return sceneBuilders_.count(name) != 0; }
+    // Replaces the current scene at the end of the frame. Unknown names are logged and ignored.
+    void LoadScene(const std::string& name);
+    // Replaces the current scene right away (start-up, tests).
+    bool LoadSceneNow(const std::string& name);
+
+    // One frame of the given real length: fixed steps, Update, routines, LateUpdate, removals, loads.
+    void Step(double frameSeconds);
+
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    std::function<void(const std::string&)> openUrlHandler;
+    void OpenURL(const std::string& url);
+
+private:
+    void RunPendingStarts();
+    void FixedStep();
+    void BuildScene(const std::string& name);
+
+    EngineOptions options_;
+    Time time_;
+    Random random_;
+    Resources resources_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<Scene> scene_;
+    std::map<std::string, SceneBuilder> sceneBuilders_;
+    std::string pendingScene_;
+    bool quitRequested_ = false;
+    std::vector<std::type_index> systemOrder_;
+    std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+};
+
+template <class T> T& Engine::GetSystem() {
+    auto key = std::type_index(typeid(T));
+    auto it = systems_.find(key);
+    if (it == systems_.end()) {
+        it = systems_.emplace(key, std::make_unique<T>(*this)).first;
+        systemOrder_.push_back(key);
+    }
+    return static_cast<T&>(*it->second);
+}
+
+template <class T> T* Engine::FindSystem() const {
+    auto it = systems_.find(std::type_index(typeid(T)));
+    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+}  // namespace engine

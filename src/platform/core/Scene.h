@@ -1,0 +1,82 @@
+#pragma once
+// The objects of the running scene. Removal is deferred to the end of the frame, so iterating
+// over objects or components is always safe.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+
+namespace engine {
+
+class Engine;
+
+class Scene {
+public:
+    explicit Scene(Engine& engine) : engine_(engine) {}
+    ~Scene();
+
+    Engine& engine() const { return engine_; }
+    const std::string& name() const { return name_; }
+
+    // A new empty object; components added to it wake at once (unless a scene or template is
+    // being built, in which case they wake together when the build ends).
+    GameObject* CreateObject(std::string name, GameObject* parent = nullptr);
+    // A copy of a template at a world position and rotation. Returns null for an empty template.
+    GameObject* Instantiate(const Template& t, Vector3 position, float rotation = 0, GameObject* parent = nullptr);
+
+    void Destroy(GameObject* object);    // at the end of the frame, with its children
+    void Destroy(Component* component);  // at the end of the frame
+    void DontDestroyOnLoad(GameObject* object);
+
+    GameObject* Find(const std::string& objectName) const;  // active objects only
+    GameObject* FindWithTag(const std::string& tag) const;  // active objects only
+    std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
+    template <class T> T* FindComponent() const;  // first active one
+    template <class T> std::vector<T*> FindComponents() const;
+
+    int objectCount() const { return static_cast<int>(objects_.size()); }
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class Component;
+
+    void Register(Component* c) { components_.push_back(c); }
+    // Wakes every component of the object and its children that has not woken yet: all
+    // creation steps first, then all first-enable steps.
+    void Activate(GameObject& root);
+    void CollectHierarchy(GameObject& root, std::vector<GameObject*>& out);
+    void DisableHierarchy(GameObject& root);
+    void EnableHierarchy(GameObject& root);
+    void RemovePending();  // end of frame
+    void RemoveNow(GameObject* object);
+    void Unload();         // everything except the survivors
+
+    Engine& engine_;
+    std::string name_;
+    bool building_ = false;
+    bool pendingRemoval_ = false;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<Component*> pendingStart_;
+};
+
+template <class T> T* Scene::FindComponent() const {
+    for (Component* c : components_)
+        if (c && !c->destroyed_ && c->isActiveAndEnabled())
+            if (auto* t = dynamic_cast<T*>(c)) return t;
+    return nullptr;
+}
+
+template <class T> std::vector<T*> Scene::FindComponents() const {
+    std::vector<T*> out;
+    for (Component* c : components_)
+        if (c && !c->destroyed_ && c->isActiveAndEnabled())
+            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine
