@@ -13,7 +13,6 @@ only on the drawing, so building twice gives the same bytes.
 
 import argparse
 import base64
-import gzip
 import os
 import struct
 import sys
@@ -265,10 +264,15 @@ def tile_data(grid, encoding):
         return '  <data encoding="csv">\n' + ",\n".join(rows) + "\n</data>\n"
     raw = b"".join(struct.pack("<%dI" % len(row), *row) for row in grid)
     compression = ""
+    # Default zlib level and a gzip header without time stamp and with OS = Unix: the bytes Tiled writes.
     if encoding == "zlib":
-        raw, compression = zlib.compress(raw, 9), ' compression="zlib"'
+        raw, compression = zlib.compress(raw), ' compression="zlib"'
     elif encoding == "gzip":
-        raw, compression = gzip.compress(raw, 9, mtime=0), ' compression="gzip"'
+        packer = zlib.compressobj(zlib.Z_DEFAULT_COMPRESSION, zlib.DEFLATED, -15)
+        deflated = packer.compress(raw) + packer.flush()
+        raw = (b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + deflated +
+               struct.pack("<II", zlib.crc32(raw) & 0xFFFFFFFF, len(raw) & 0xFFFFFFFF))
+        compression = ' compression="gzip"'
     text = base64.b64encode(raw).decode("ascii")
     return f'  <data encoding="base64"{compression}>\n   {text}\n  </data>\n'
 
@@ -419,8 +423,10 @@ def lint(drawing):
                 todo.append(spot)
     reached = any(abs(fx - sx) <= 1 and abs(fy - sy) <= 2 for (fx, fy) in finish for (sx, sy) in seen)
     if not reached:
-        far = max(seen)
-        problems.append(f"the finish cannot be reached (furthest standing cell: column {far[0]}, row {far[1]})")
+        fx = min(x for (x, _) in finish)
+        far = max((s for s in seen if s[0] < fx), default=start)
+        problems.append(f"the finish cannot be reached (furthest standing cell before it: column {far[0]}, "
+                        f"row {far[1]})")
     return problems
 
 

@@ -1,0 +1,15 @@
+# Level maps: the shipped TMX files must be what the map builder makes of their drawings, every level must be
+# finishable by the builder's jump model, and the real Tiled must read every map (skipped without Tiled).
+add_test(NAME maps_match_drawings
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/mapbuild.py --check)
+add_test(NAME maps_finishable
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/mapbuild.py --lint)
+add_test(NAME maps_read_by_tiled
+  COMMAND sh ${CMAKE_SOURCE_DIR}/tools/check_maps_with_tiled.sh)
+# The same maps with base64, base64+zlib and base64+gzip tile data must read (and round-trip) in Tiled too.
+add_test(NAME maps_encodings_read_by_tiled
+  COMMAND sh -c "command -v tiled >/dev/null || { echo 'SKIP: tiled is not installed'; exit 77; }; \
+t=$(mktemp -d) && trap 'rm -rf \"$t\"' EXIT && for e in base64 zlib gzip; do \
+/usr/bin/python3 '${CMAKE_SOURCE_DIR}/tools/mapbuild.py' --encoding $e -o \"$t/$e\" >/dev/null || exit 1; \
+sh '${CMAKE_SOURCE_DIR}/tools/check_maps_with_tiled.sh' \"$t/$e\"/*.tmx || exit 1; done")
+set_tests_properties(maps_read_by_tiled maps_encodings_read_by_tiled PROPERTIES SKIP_RETURN_CODE 77)
