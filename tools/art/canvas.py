@@ -62,7 +62,7 @@ class Canvas:
                 out = []
                 for k in range(3):
                     v = (c[k] * a + d[k] * da * (255 - a) // 255) // oa
-                    out.append(v)
+                    out.append(min(255, v))
                 out.append(oa)
                 self.px[i:i + 4] = bytes(out)
 

@@ -1,0 +1,72 @@
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof."""
+from .canvas import Canvas, Sheet, rgb, shade
+
+OUT = rgb('#1b1428')
+
+
+def dust(f):
+    c = Canvas(16, 16)
+    r = [3, 5, 6, 5][f]
+    a = [230, 200, 150, 90][f]
+    col = rgb('#e8dcc8', a)
+    c.circle(8, 9 - f, r, col)
+    c.circle(6, 8 - f, max(1, r - 3), rgb('#ffffff', a))
+    return c
+
+
+def sparkle(f):
+    c = Canvas(16, 16)
+    L = [2, 5, 7, 3][f]
+    col = rgb('#fff3b0')
+    c.rect(8 - L, 7, 2 * L + 1, 2, col)
+    c.rect(7, 8 - L, 2, 2 * L + 1, col)
+    if f in (1, 2):
+        c.rect(7, 7, 3, 3, rgb('#ffffff'))
+    return c
+
+
+def landing(f):
+    c = Canvas(32, 16)
+    a = [230, 190, 140, 80][f]
+    col = rgb('#e8dcc8', a)
+    for side in (-1, 1):
+        x = 16 + side * (4 + f * 4)
+        c.circle(x, 12 - f, 2 + f // 2 + (1 if f == 1 else 0), col)
+        c.circle(16 + side * (2 + f * 2), 13, 1 + f // 2, col)
+    return c
+
+
+def hurt_stars(f):
+    c = Canvas(32, 16)
+    col = rgb('#ffd84a')
+    for i in range(3):
+        pos = (i * 10 + f * 3) % 30
+        x = 1 + pos
+        y = 6 + [0, 2, 3, 2, 0, -2, -3, -2][(pos // 4) % 8]
+        c.rect(x - 1, y, 3, 1, col)
+        c.rect(x, y - 1, 1, 3, col)
+        c.set(x, y, rgb('#ffffff'))
+    return c.outline(OUT)
+
+
+def poof(f):
+    c = Canvas(32, 32)
+    a = [255, 230, 170, 100][f]
+    r = [6, 9, 11, 12][f]
+    col = rgb('#ffffff', a)
+    for (dx, dy) in ((-r // 2, 0), (r // 2, 0), (0, -r // 2), (0, r // 3)):
+        c.circle(16 + dx, 16 + dy, max(2, r // 2 + 1), col)
+    if f < 2:
+        c.circle(16, 16, r // 2, rgb('#fff3b0', a))
+    return c
+
+
+def generate():
+    s = Sheet('fx', 256)
+    s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
+    s.add_clip('sparkle', [sparkle(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('land', [landing(f) for f in range(4)], (0.5, 0.0))
+    s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
+    png, atlas = s.build()
+    return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}
