@@ -232,8 +232,10 @@ def bonus_cave():
         x = i * 25 + h % 12
         ln = 20 + h % 70
         c.poly([(x - 10, 0), (x + 10, 0), (x, ln)], rock)
-    ridge(c, 20, [(8, 5)], rock, 1)
-    c.rect(0, 0, W, 20, rock)
+    for x in range(W):                       # wavy ceiling
+        h = 18 + int(round(8 * math.sin(2 * math.pi * 5 * x / W + 1.7)))
+        c.rect(x, 0, 1, h, rock)
+        c.rect(x, h, 1, 2, rgb('#3a2a4a'))
     ridge(c, 310, [(14, 3), (8, 8)], rock, 5, rgb('#3a2a4a'))
     for i in range(12):                      # crystals glowing in the dark
         h = _hash(i, 8)
