@@ -1,0 +1,190 @@
+// The speaker backend: SDL2_mixer chunks on channels. Each source that plays its own clip gets a
+// reserved channel (its voice, looping or not); one-shots take any free channel of the shared
+// group, the oldest one when all are busy.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kOneShotChannels = 24;
+constexpr int kOneShotGroup = 1;
+
+int MixVolume(float volume, bool muted) {
+    if (muted) return 0;
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+class MixerAudioBackend : public AudioBackend {
+public:
+    MixerAudioBackend() { Layout(8); }
+
+    ~MixerAudioBackend() override {
+        Mix_HaltChannel(-1);
+        for (auto& [clip, chunk] : chunks_)
+            if (chunk) Mix_FreeChunk(chunk);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    const char* name() const override { return "SDL2_mixer"; }
+
+    void PlayOneShot(const AudioRequest& r) override {
+        if (r.muted || r.volume <= 0) return;  // a short sound that nobody would hear
+        Mix_Chunk* chunk = ChunkFor(r.clip);
+        if (!chunk) return;
+        int ch = Mix_GroupAvailable(kOneShotGroup);
+        if (ch < 0) ch = Mix_GroupOldest(kOneShotGroup);
+        if (ch < 0) return;
+        Mix_HaltChannel(ch);
+        Mix_Volume(ch, MixVolume(r.volume, false));
+        if (Mix_PlayChannel(ch, chunk, 0) < 0) return;
+        owner_[static_cast<size_t>(ch)] = r.source;
+    }
+
+    void Play(const AudioRequest& r) override {
+        Source& s = sources_[r.source];
+        s.volume = r.volume;
+        s.muted = r.muted;
+        if (s.voice < 0) s.voice = TakeVoiceChannel();
+        Mix_HaltChannel(s.voice);
+        Mix_Chunk* chunk = ChunkFor(r.clip);
+        s.loop = r.loop;
+        if (!chunk) {
+            // A silent clip: a loop of it "plays" until stopped, a single one is over at once.
+            s.silentLoop = r.loop;
+            return;
+        }
+        s.silentLoop = false;
+        Mix_Volume(s.voice, MixVolume(s.volume, s.muted));
+        if (Mix_PlayChannel(s.voice, chunk, r.loop ? -1 : 0) < 0)
+            Log::Warning(std::string("audio: cannot play \"") + r.clip->name() + "\": " + Mix_GetError());
+    }
+
+    void Stop(AudioSourceId source, double, unsigned long long) override {
+        auto it = sources_.find(source);
+        if (it != sources_.end()) {
+            if (it->second.voice >= 0) Mix_HaltChannel(it->second.voice);
+            it->second.silentLoop = false;
+        }
+        for (size_t ch = 0; ch < owner_.size(); ++ch)
+            if (owner_[ch] == source) {
+                Mix_HaltChannel(static_cast<int>(ch));
+                owner_[ch] = 0;
+            }
+    }
+
+    void SetSourceVolume(AudioSourceId source, float volume, bool muted) override {
+        Source& s = sources_[source];
+        s.volume = volume;
+        s.muted = muted;
+        if (s.voice >= 0) Mix_Volume(s.voice, MixVolume(volume, muted));
+        // One-shots already sounding: only ever turned down to silence (they were started at
+        // their own volume scale, which is not kept).
+        if (muted)
+            for (size_t ch = 0; ch < owner_.size(); ++ch)
+                if (owner_[ch] == source && Mix_Playing(static_cast<int>(ch))) Mix_Volume(static_cast<int>(ch), 0);
+    }
+
+    bool IsPlaying(AudioSourceId source, double) const override {
+        auto it = sources_.find(source);
+        if (it == sources_.end()) return false;
+        if (it->second.silentLoop) return true;
+        return it->second.voice >= 0 && Mix_Playing(it->second.voice) != 0;
+    }
+
+    void Release(AudioSourceId source) override {
+        Stop(source, 0, 0);
+        auto it = sources_.find(source);
+        if (it == sources_.end()) return;
+        if (it->second.voice >= 0) freeVoices_.push_back(it->second.voice);
+        sources_.erase(it);
+    }
+
+private:
+    struct Source {
+        int voice = -1;
+        float volume = 1;
+        bool muted = false;
+        bool loop = false;
+        bool silentLoop = false;
+    };
+
+    // Channels 0..voices-1 are reserved voices, the rest are shared by one-shots.
+    void Layout(int voices) {
+        int old = reservedVoices_;
+        Mix_AllocateChannels(voices + kOneShotChannels);
+        Mix_ReserveChannels(voices);
+        Mix_GroupChannels(voices, voices + kOneShotChannels - 1, kOneShotGroup);
+        for (int ch = 0; ch < voices; ++ch) Mix_GroupChannel(ch, -1);
+        for (int ch = voices - 1; ch >= old; --ch) freeVoices_.push_back(ch);
+        reservedVoices_ = voices;
+        owner_.assign(static_cast<size_t>(voices + kOneShotChannels), 0);
+    }
+
+    int TakeVoiceChannel() {
+        if (freeVoices_.empty()) Layout(reservedVoices_ * 2);
+        int ch = freeVoices_.back();
+        freeVoices_.pop_back();
+        return ch;
+    }
+
+    Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
+        if (clip->silent()) return nullptr;
+        auto it = chunks_.find(clip.get());
+        if (it != chunks_.end()) return it->second;
+        const std::string& bytes = clip->wavBytes();
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!chunk) Log::Warning("audio: cannot decode \"" + clip->name() + "\": " + Mix_GetError());
+        chunks_[clip.get()] = chunk;
+        keep_.push_back(clip);  // the chunk is keyed by the clip's address: keep it alive
+        return chunk;
+    }
+
+    std::map<AudioSourceId, Source> sources_;
+    std::map<const AudioClip*, Mix_Chunk*> chunks_;
+    std::vector<AudioClipRef> keep_;
+    std::vector<AudioSourceId> owner_;  // source of the one-shot on each channel
+    std::vector<int> freeVoices_;
+    int reservedVoices_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioBackend> OpenMixerAudioBackend(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    return std::make_unique<MixerAudioBackend>();
+}
+
+std::unique_ptr<AudioBackend> CreateAudioBackend(bool headless) {
+    if (headless) {
+        Log::Info("audio: headless, sound is off");
+        return std::make_unique<SilentAudioBackend>();
+    }
+    std::string error;
+    if (auto backend = OpenMixerAudioBackend(&error)) {
+        Log::Info("audio: playing through SDL2_mixer");
+        return backend;
+    }
+    Log::Warning("audio: no audio device (" + error + "), sound is off");
+    return std::make_unique<SilentAudioBackend>();
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "platform/input/InputScript.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/core/Resources.h"
+#include "platform/input/InputNames.h"
+
+namespace engine {
+
+InputScript InputScript::Load(const std::string& path) {
+    auto text = Resources::ReadFile(path);
+    if (!text) {
+        InputScript s;
+        s.errors_.push_back(path + ": cannot read the file");
+        return s;
+    }
+    return Parse(*text, path);
+}
+
+InputScript InputScript::Parse(const std::string& text, const std::string& fileName) {
+    InputScript s;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    unsigned long long lastFrame = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        auto error = [&](const std::string& message) {
+            s.errors_.push_back(fileName + ":" + std::to_string(lineNo) + ": " + message);
+        };
+        size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        std::istringstream fields(line);
+        std::vector<std::string> parts;
+        std::string word;
+        while (fields >> word) parts.push_back(word);
+        if (parts.empty()) continue;
+        if (parts.size() != 3) {
+            error("expected FRAME NAME VALUE, found " + std::to_string(parts.size()) + " field(s)");
+            continue;
+        }
+        // Frame: a whole number from 1.
+        const std::string& f = parts[0];
+        bool digits = !f.empty() && f.size() <= 18;
+        for (char c : f) digits = digits && c >= '0' && c <= '9';
+        unsigned long long frame = digits ? std::strtoull(f.c_str(), nullptr, 10) : 0;
+        if (!digits || frame == 0) {
+            error("bad frame number \"" + f + "\" (a whole number from 1)");
+            continue;
+        }
+        if (frame < lastFrame) {
+            error("frame " + f + " comes after frame " + std::to_string(lastFrame) + " (frames must not go backwards)");
+            continue;
+        }
+        const std::string& name = parts[1];
+        bool isAxis = InputAxisIndex(name) >= 0;
+        if (!isAxis && InputButtonIndex(name) < 0) {
+            error("unknown input name \"" + name + "\"");
+            continue;
+        }
+        const std::string& v = parts[2];
+        errno = 0;
+        char* end = nullptr;
+        float value = std::strtof(v.c_str(), &end);
+        if (end == v.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+            error("bad value \"" + v + "\"");
+            continue;
+        }
+        if (isAxis && (value < -1 || value > 1)) {
+            error("axis value " + v + " out of range -1..1");
+            continue;
+        }
+        if (!isAxis && value != 0 && value != 1) {
+            error("button value " + v + " must be 1 (press) or 0 (release)");
+            continue;
+        }
+        lastFrame = frame;
+        s.events_.push_back({frame, name, value, isAxis});
+    }
+    if (!s.errors_.empty()) s.events_.clear();
+    return s;
+}
+
+std::string InputScript::FormatLine(const InputEvent& e) {
+    char value[32];
+    if (e.isAxis)
+        std::snprintf(value, sizeof value, "%.9g", static_cast<double>(e.value));  // reads back to the same float
+    else
+        std::snprintf(value, sizeof value, "%d", e.value != 0 ? 1 : 0);
+    return std::to_string(e.frame) + " " + e.name + " " + value;
+}
+
+}  // namespace engine

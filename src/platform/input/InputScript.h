@@ -1,0 +1,39 @@
+#pragma once
+// Scripted input: a text file, one event per line "FRAME NAME VALUE".
+//   FRAME  engine frame number (the first frame is 1) at whose start the event takes effect
+//   NAME   an axis ("Horizontal", "Vertical") or a button ("Run", "Jump", "Down", "Fire", "Pause")
+//   VALUE  axis value in -1..1, or 1 (press) / 0 (release) for a button
+// '#' starts a comment; blank lines are fine. Frames never go backwards.
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct InputEvent {
+    unsigned long long frame = 0;
+    std::string name;
+    float value = 0;
+    bool isAxis = false;
+    bool operator==(const InputEvent&) const = default;
+};
+
+class InputScript {
+public:
+    // Errors read "FILE:LINE: message"; a script with any error holds no events.
+    static InputScript Load(const std::string& path);
+    static InputScript Parse(const std::string& text, const std::string& fileName);
+
+    bool ok() const { return errors_.empty(); }
+    const std::vector<std::string>& errors() const { return errors_; }
+    const std::vector<InputEvent>& events() const { return events_; }
+    unsigned long long lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }
+
+    // One line in this format (values written so they read back exactly).
+    static std::string FormatLine(const InputEvent& e);
+
+private:
+    std::vector<InputEvent> events_;
+    std::vector<std::string> errors_;
+};
+
+}  // namespace engine

@@ -1,0 +1,371 @@
+#include "platform/input/VirtualInput.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+enum Button { kRun = 0, kJump = 1, kDown = 2, kFire = 3, kPause = 4 };
+enum Axis { kHorizontal = 0, kVertical = 1 };
+
+struct KeyBinding {
+    SDL_Scancode key;
+    int button;
+};
+const KeyBinding kKeyButtons[] = {
+    {SDL_SCANCODE_SPACE, kJump},  {SDL_SCANCODE_Z, kJump},      {SDL_SCANCODE_K, kJump},
+    {SDL_SCANCODE_LSHIFT, kRun},  {SDL_SCANCODE_X, kRun},       {SDL_SCANCODE_J, kRun},
+    {SDL_SCANCODE_F, kFire},      {SDL_SCANCODE_C, kFire},      {SDL_SCANCODE_L, kFire},
+    {SDL_SCANCODE_DOWN, kDown},   {SDL_SCANCODE_S, kDown},
+    {SDL_SCANCODE_ESCAPE, kPause}, {SDL_SCANCODE_P, kPause},
+};
+struct KeyAxis {
+    SDL_Scancode key;
+    int axis;
+    float value;
+};
+const KeyAxis kKeyAxes[] = {
+    {SDL_SCANCODE_LEFT, kHorizontal, -1}, {SDL_SCANCODE_A, kHorizontal, -1},
+    {SDL_SCANCODE_RIGHT, kHorizontal, 1}, {SDL_SCANCODE_D, kHorizontal, 1},
+    {SDL_SCANCODE_UP, kVertical, 1},      {SDL_SCANCODE_W, kVertical, 1},
+    {SDL_SCANCODE_DOWN, kVertical, -1},   {SDL_SCANCODE_S, kVertical, -1},
+};
+
+constexpr float kStickDownThreshold = 0.5f;
+
+// Largest magnitude wins; equal and opposite cancel.
+struct AxisMix {
+    float most = 0, least = 0;
+    void Add(float v) {
+        most = std::max(most, v);
+        least = std::min(least, v);
+    }
+    float Value() const {
+        if (most == -least) return 0;
+        return most > -least ? most : least;
+    }
+};
+
+}  // namespace
+
+VirtualInput::VirtualInput(Engine& engine) : engine_(engine) {}
+
+VirtualInput::~VirtualInput() {
+    StopRecording();
+    for (auto& [id, pad] : pads_)
+        if (pad.handle) SDL_GameControllerClose(pad.handle);
+    if (controllersStarted_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool VirtualInput::EnableControllers() {
+    if (controllersStarted_) return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("input: no game controller support: ") + SDL_GetError());
+        return false;
+    }
+    controllersStarted_ = true;
+    return true;
+}
+
+float VirtualInput::GetAxis(const std::string& name) const {
+    int i = InputAxisIndex(name);
+    return i < 0 ? 0.0f : axes_[static_cast<size_t>(i)];
+}
+bool VirtualInput::GetButton(const std::string& name) const {
+    int i = InputButtonIndex(name);
+    return i >= 0 && held_[static_cast<size_t>(i)];
+}
+bool VirtualInput::GetButtonDown(const std::string& name) const {
+    int i = InputButtonIndex(name);
+    return i >= 0 && down_[static_cast<size_t>(i)];
+}
+bool VirtualInput::GetButtonUp(const std::string& name) const {
+    int i = InputButtonIndex(name);
+    return i >= 0 && up_[static_cast<size_t>(i)];
+}
+
+bool VirtualInput::SetAxis(const std::string& name, float value) {
+    int i = InputAxisIndex(name);
+    if (i < 0) {
+        Log::Warning("input: no axis named \"" + name + "\"");
+        return false;
+    }
+    codeAxes_[static_cast<size_t>(i)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    return true;
+}
+
+bool VirtualInput::PressButton(const std::string& name) {
+    int i = InputButtonIndex(name);
+    if (i < 0) {
+        Log::Warning("input: no button named \"" + name + "\"");
+        return false;
+    }
+    if (!codeButtons_[static_cast<size_t>(i)]) MarkPressed(i);
+    codeButtons_[static_cast<size_t>(i)] = true;
+    return true;
+}
+
+bool VirtualInput::ReleaseButton(const std::string& name) {
+    int i = InputButtonIndex(name);
+    if (i < 0) {
+        Log::Warning("input: no button named \"" + name + "\"");
+        return false;
+    }
+    codeButtons_[static_cast<size_t>(i)] = false;
+    return true;
+}
+
+void VirtualInput::SetDeadZone(float deadZone) { deadZone_ = std::clamp(deadZone, 0.0f, 0.95f); }
+
+// ---- events ----
+
+void VirtualInput::HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) KeyChanged(e.key.keysym.scancode, true);
+            break;
+        case SDL_KEYUP: KeyChanged(e.key.keysym.scancode, false); break;
+        case SDL_CONTROLLERDEVICEADDED: PadAdded(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: PadRemoved(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN: PadButton(e.cbutton.which, e.cbutton.button, true); break;
+        case SDL_CONTROLLERBUTTONUP: PadButton(e.cbutton.which, e.cbutton.button, false); break;
+        case SDL_CONTROLLERAXISMOTION: PadAxis(e.caxis.which, e.caxis.axis, e.caxis.value); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            auto phase = e.type == SDL_FINGERDOWN   ? TouchControls::FingerPhase::Down
+                         : e.type == SDL_FINGERUP ? TouchControls::FingerPhase::Up
+                                                  : TouchControls::FingerPhase::Move;
+            for (const std::string& id : touch_.HandleFinger(phase, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x,
+                                                             e.tfinger.y))
+                if (const TouchZone* z = touch_.Find(id))
+                    if (int b = InputButtonIndex(z->button); b >= 0) MarkPressed(b);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            // Keys released while another window has the focus never reach us.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ClearKeys();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: ClearKeys(); break;
+        default: break;
+    }
+}
+
+void VirtualInput::ClearKeys() {
+    keys_.clear();
+    touch_.ReleaseAll();
+}
+
+void VirtualInput::KeyChanged(int scancode, bool down) {
+    if (!down) {
+        keys_.erase(scancode);
+        return;
+    }
+    if (!keys_.insert(scancode).second) return;  // already held
+    for (const KeyBinding& b : kKeyButtons)
+        if (b.key == scancode) MarkPressed(b.button);
+}
+
+void VirtualInput::PadAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* handle = SDL_GameControllerOpen(deviceIndex);
+    if (!handle) {
+        Log::Warning(std::string("input: cannot open game controller: ") + SDL_GetError());
+        return;
+    }
+    SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(handle));
+    auto it = pads_.find(id);
+    if (it != pads_.end() && it->second.handle) {  // already open (reported twice)
+        SDL_GameControllerClose(handle);
+        return;
+    }
+    pads_[id].handle = handle;
+    const char* name = SDL_GameControllerName(handle);
+    Log::Info(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
+}
+
+void VirtualInput::PadRemoved(int32_t which) {
+    auto it = pads_.find(which);
+    if (it == pads_.end()) return;
+    if (it->second.handle) SDL_GameControllerClose(it->second.handle);
+    pads_.erase(it);
+    Log::Info("input: game controller disconnected");
+}
+
+void VirtualInput::PadButton(int32_t which, int button, bool down) {
+    Pad& pad = pads_[which];
+    int mapped = -1;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: mapped = kJump; break;
+        case SDL_CONTROLLER_BUTTON_X: mapped = kRun; break;
+        case SDL_CONTROLLER_BUTTON_B: mapped = kFire; break;
+        case SDL_CONTROLLER_BUTTON_START: mapped = kPause; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            pad.dpadDown = down;
+            mapped = kDown;
+            break;
+        default: break;
+    }
+    if (mapped < 0) return;
+    bool& state = pad.buttons[static_cast<size_t>(mapped)];
+    if (down && !state && !(mapped == kDown && pad.stickDown)) MarkPressed(mapped);
+    state = down;
+}
+
+void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
+    Pad& pad = pads_[which];
+    float v = std::clamp(value / 32767.0f, -1.0f, 1.0f);
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
+        pad.stickX = v;
+    } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
+        pad.stickY = -v;  // the stick reports down as positive
+        bool stickDown = pad.stickY < -kStickDownThreshold;
+        if (stickDown && !pad.stickDown && !pad.buttons[kDown]) MarkPressed(kDown);
+        pad.stickDown = stickDown;
+    }
+}
+
+// ---- readings ----
+
+float VirtualInput::ApplyDeadZone(float v) const {
+    float a = std::fabs(v);
+    if (a <= deadZone_) return 0;
+    float scaled = std::min(1.0f, (a - deadZone_) / (1 - deadZone_));
+    return v < 0 ? -scaled : scaled;
+}
+
+float VirtualInput::SourceAxis(int axis) const {
+    AxisMix mix;
+    // Keyboard: opposite keys cancel.
+    float keys = 0;
+    bool neg = false, pos = false;
+    for (const KeyAxis& k : kKeyAxes)
+        if (k.axis == axis && keys_.count(k.key)) (k.value < 0 ? neg : pos) = true;
+    keys = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
+    mix.Add(keys);
+    for (const auto& [id, pad] : pads_) {
+        float stick = ApplyDeadZone(axis == kHorizontal ? pad.stickX : pad.stickY);
+        bool dNeg = axis == kHorizontal ? pad.dpadLeft : pad.dpadDown;
+        bool dPos = axis == kHorizontal ? pad.dpadRight : pad.dpadUp;
+        mix.Add(stick);
+        mix.Add((dPos ? 1.0f : 0.0f) - (dNeg ? 1.0f : 0.0f));
+    }
+    float touch = 0;
+    for (const TouchZone& z : touch_.zones())
+        if (z.pressed && z.axis == kInputAxes[static_cast<size_t>(axis)]) touch += z.axisValue;
+    mix.Add(std::clamp(touch, -1.0f, 1.0f));
+    mix.Add(codeAxes_[static_cast<size_t>(axis)]);
+    return mix.Value();
+}
+
+bool VirtualInput::SourceHeld(int button) const {
+    if (codeButtons_[static_cast<size_t>(button)]) return true;
+    for (const KeyBinding& b : kKeyButtons)
+        if (b.button == button && keys_.count(b.key)) return true;
+    for (const auto& [id, pad] : pads_) {
+        if (pad.buttons[static_cast<size_t>(button)]) return true;
+        if (button == kDown && pad.stickDown) return true;
+    }
+    for (const TouchZone& z : touch_.zones())
+        if (z.pressed && z.button == kInputButtons[static_cast<size_t>(button)]) return true;
+    return false;
+}
+
+void VirtualInput::BeforeUpdate() {
+    frame_ = engine_.time().frameCount();
+    ApplyScriptEvents();
+    for (int a = 0; a < kAxes; ++a) axes_[static_cast<size_t>(a)] = SourceAxis(a);
+    for (int b = 0; b < kButtons; ++b) {
+        size_t i = static_cast<size_t>(b);
+        // A press since the last frame holds the button for at least this frame.
+        bool held = SourceHeld(b) || pressedSince_[i];
+        down_[i] = held && !held_[i];
+        up_[i] = !held && held_[i];
+        held_[i] = held;
+        pressedSince_[i] = false;
+    }
+    Record();
+}
+
+// ---- scripts and recordings ----
+
+bool VirtualInput::PlayScript(const InputScript& script) {
+    if (!script.ok()) {
+        for (const std::string& e : script.errors()) Log::Error("input script: " + e);
+        return false;
+    }
+    script_ = script.events();
+    scriptPos_ = 0;
+    return true;
+}
+
+void VirtualInput::ApplyScriptEvents() {
+    while (scriptPos_ < script_.size() && script_[scriptPos_].frame <= frame_) {
+        const InputEvent& e = script_[scriptPos_++];
+        if (e.isAxis)
+            SetAxis(e.name, e.value);
+        else if (e.value != 0)
+            PressButton(e.name);
+        else
+            ReleaseButton(e.name);
+    }
+}
+
+bool VirtualInput::StartRecording(const std::string& path) {
+    StopRecording();
+    recordOut_.open(path, std::ios::out | std::ios::trunc);
+    if (!recordOut_) {
+        Log::Error("input: cannot write the recording " + path);
+        recordOut_ = std::ofstream();
+        return false;
+    }
+    recordPath_ = path;
+    recordedAxes_.fill(0);
+    recordedHeld_.fill(false);
+    recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
+    recordOut_.flush();
+    return true;
+}
+
+void VirtualInput::StopRecording() {
+    if (!recordOut_.is_open()) return;
+    recordOut_.close();
+    if (recordOut_.fail()) Log::Error("input: writing the recording " + recordPath_ + " failed");
+}
+
+void VirtualInput::Record() {
+    if (!recordOut_.is_open()) return;
+    bool wrote = false;
+    for (int a = 0; a < kAxes; ++a) {
+        size_t i = static_cast<size_t>(a);
+        if (axes_[i] == recordedAxes_[i]) continue;
+        recordedAxes_[i] = axes_[i];
+        recordOut_ << InputScript::FormatLine({frame_, kInputAxes[i], axes_[i], true}) << '\n';
+        wrote = true;
+    }
+    for (int b = 0; b < kButtons; ++b) {
+        size_t i = static_cast<size_t>(b);
+        if (held_[i] == recordedHeld_[i]) continue;
+        recordedHeld_[i] = held_[i];
+        recordOut_ << InputScript::FormatLine({frame_, kInputButtons[i], held_[i] ? 1.0f : 0.0f, false}) << '\n';
+        wrote = true;
+    }
+    if (wrote) {
+        recordOut_.flush();
+        if (!recordOut_) {
+            Log::Error("input: writing the recording " + recordPath_ + " failed; recording stopped");
+            recordOut_.close();
+        }
+    }
+}
+
+}  // namespace engine

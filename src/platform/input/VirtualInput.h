@@ -1,0 +1,138 @@
+#pragma once
+// Named axes (-1..1) and buttons read by the game, fed by the keyboard, game controllers, the
+// on-screen touch controls, input scripts and code (tests). Reached with
+// engine.GetSystem<VirtualInput>().
+//
+// Readings are taken once per frame, before Update, from everything that arrived since the
+// previous frame, and stay the same for the whole frame. Fixed steps run before that point, so
+// a FixedUpdate sees the readings of the previous frame.
+//
+// A button reads down only in the frame it became pressed, held in every frame it is pressed
+// (the press frame included), up only in the frame after its last held frame. A press and a
+// release that both arrive between two frames still count: the button reads down and held in
+// the next frame and up in the frame after, so no tap is lost.
+//
+// An axis fed by several sources takes the value of largest magnitude; two opposite values of
+// equal size give 0 (so left + right = 0).
+//
+// Key bindings (layout independent, by key position):
+//   Horizontal  Left/Right arrows, A/D        Vertical  Up/Down arrows, W/S
+//   Jump  Space, Z, K      Run  Left Shift, X, J      Fire  F, C, L
+//   Down  Down arrow, S (these also give Vertical -1)  Pause  Escape, P
+// Game controller: left stick and d-pad for both axes, A = Jump, X = Run, B = Fire,
+//   d-pad down or stick pushed down past half way = Down, Start = Pause. Plug in at any time.
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/InputNames.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/TouchControls.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace engine {
+
+class VirtualInput : public EngineSystem {
+public:
+    explicit VirtualInput(Engine& engine);
+    ~VirtualInput() override;
+
+    // Readings of this frame. Unknown names read 0 / false.
+    float GetAxis(const std::string& name) const;
+    bool GetButton(const std::string& name) const;      // held
+    bool GetButtonDown(const std::string& name) const;  // pressed this frame
+    bool GetButtonUp(const std::string& name) const;    // released this frame
+
+    // Code and scripts as one more source; takes effect at the start of the next frame.
+    // Unknown names are logged and ignored (returns false); axis values are clamped to -1..1.
+    bool SetAxis(const std::string& name, float value);
+    bool PressButton(const std::string& name);
+    bool ReleaseButton(const std::string& name);
+
+    // Starts SDL's game controller support (not in headless runs); controllers already
+    // plugged in then arrive as "added" events. Returns false (and logs) if it is unavailable.
+    bool EnableControllers();
+    // SDL events: keys, controllers (added / removed / buttons / axes), fingers, focus loss.
+    void HandleEvent(const SDL_Event& event);
+
+    TouchControls& touch() { return touch_; }
+    const TouchControls& touch() const { return touch_; }
+
+    // Stick values below this size read 0; above it they are rescaled to start from 0.
+    float deadZone() const { return deadZone_; }
+    void SetDeadZone(float deadZone);
+
+    // Applies a script's events at the start of their frames (engine frame numbers).
+    // A script with errors is refused (its errors are logged) and false is returned.
+    bool PlayScript(const InputScript& script);
+    bool playingScript() const { return scriptPos_ < script_.size(); }
+    // Writes every change of a reading, with its frame, in the script format, so the run can be
+    // replayed exactly. Returns false (and logs) if the file cannot be written.
+    bool StartRecording(const std::string& path);
+    void StopRecording();
+    bool recording() const { return recordOut_.is_open(); }
+
+    unsigned long long frame() const { return frame_; }  // frame of the current readings
+    int connectedControllers() const { return static_cast<int>(pads_.size()); }
+
+    // Takes the readings of a new frame (called by the engine before Update).
+    void BeforeUpdate() override;
+
+private:
+    static constexpr int kAxes = static_cast<int>(kInputAxes.size());
+    static constexpr int kButtons = static_cast<int>(kInputButtons.size());
+
+    struct Pad {
+        _SDL_GameController* handle = nullptr;
+        float stickX = 0, stickY = 0;  // raw, -1..1, y up
+        bool dpadLeft = false, dpadRight = false, dpadUp = false, dpadDown = false;
+        std::array<bool, kButtons> buttons{};
+        bool stickDown = false;
+    };
+
+    void KeyChanged(int scancode, bool down);
+    void PadButton(int32_t which, int button, bool down);
+    void PadAxis(int32_t which, int axis, int16_t value);
+    void PadAdded(int deviceIndex);
+    void PadRemoved(int32_t which);
+    void MarkPressed(int button) { pressedSince_[button] = true; }
+    float ApplyDeadZone(float v) const;
+    float SourceAxis(int axis) const;
+    bool SourceHeld(int button) const;
+    void ApplyScriptEvents();
+    void Record();
+    void ClearKeys();
+
+    Engine& engine_;
+    bool controllersStarted_ = false;
+    TouchControls touch_;
+    float deadZone_ = 0.2f;
+
+    std::set<int> keys_;  // held scancodes
+    std::map<int32_t, Pad> pads_;
+    std::array<float, kAxes> codeAxes_{};
+    std::array<bool, kButtons> codeButtons_{};
+    std::array<bool, kButtons> pressedSince_{};  // a press arrived since the last frame
+
+    // This frame's readings.
+    unsigned long long frame_ = 0;
+    std::array<float, kAxes> axes_{};
+    std::array<bool, kButtons> held_{}, down_{}, up_{};
+
+    std::vector<InputEvent> script_;
+    size_t scriptPos_ = 0;
+
+    std::ofstream recordOut_;
+    std::string recordPath_;
+    std::array<float, kAxes> recordedAxes_{};
+    std::array<bool, kButtons> recordedHeld_{};
+};
+
+}  // namespace engine
