@@ -3,6 +3,7 @@
 // Cell (column c, row r) covers local x in [c, c+1] and local y in [-(r+1), -r] (world units,
 // one unit per cell, row 0 at the top), so a map's origin sits at its object's position.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ public:
             if (static_cast<int>(gid) >= t.firstGid) found = &t;
         return found;
     }
+
+    // Drawing: registers with the renderer when it wakes; tiles are culled to the camera view.
+    void Awake() override;
+    uint64_t drawSerial() const { return drawSerial_; }
+
+private:
+    uint64_t drawSerial_ = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,197 @@
+#include "platform/render/Display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+
+#include "platform/core/Log.h"
+#include "platform/render/BitmapFont.h"
+#include "platform/render/Screen.h"
+
+namespace engine {
+
+namespace {
+struct OverlayCache {
+    std::shared_ptr<Texture> texture;
+    unsigned long long lastUpdate = 0;
+};
+OverlayCache overlay;
+}  // namespace
+
+Display::Display(bool headless, int width, int height)
+    : Display(DisplayOptions{.headless = headless, .width = width, .height = height}) {}
+
+Display::Display(DisplayOptions options) : options_(std::move(options)) {
+    showFps_ = options_.showFps;
+    RenderOptions ro;
+    ro.title = options_.title;
+    ro.width = options_.width > 0 ? options_.width : 1280;
+    ro.height = options_.height > 0 ? options_.height : 720;
+    ro.aspect = options_.aspect;
+    ro.fullscreen = options_.fullscreen;
+    ro.vsync = options_.vsync;
+    // Events work without video; the offscreen renderer needs no video driver at all.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) Log::Warning(std::string("SDL events: ") + SDL_GetError());
+    if (options_.headless) {
+        backend_ = RenderBackend::CreateOffscreen(ro);
+    } else {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            Log::Error(std::string("cannot start video: ") + SDL_GetError());
+        } else {
+            sdlVideo_ = true;
+            backend_ = RenderBackend::CreateWindowed(ro);
+        }
+    }
+    if (!backend_) {
+        struct Failed : RenderBackend {
+            std::string e = "no video";
+            bool ok() const override { return false; }
+            const std::string& error() const override { return e; }
+            bool headless() const override { return true; }
+            SDL_Renderer* renderer() const override { return nullptr; }
+            void OutputSize(int& w, int& h) const override { w = h = 0; }
+            void Present() override {}
+        };
+        backend_ = std::make_unique<Failed>();
+    }
+    if (!backend_->ok()) Log::Error(backend_->error());
+    UpdateScreenSize();
+    lastPresentTicks_ = SDL_GetTicks64();
+}
+
+Display::~Display() {
+    overlay.texture.reset();
+    backend_.reset();
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool Display::ok() const { return backend_->ok(); }
+const std::string& Display::error() const { return backend_->error(); }
+SDL_Renderer* Display::renderer() const { return backend_->renderer(); }
+PixelRect Display::viewport() const { return backend_->Viewport(); }
+void Display::OutputSize(int& w, int& h) const { backend_->OutputSize(w, h); }
+bool Display::fullscreen() const { return backend_->fullscreen(); }
+
+void Display::WindowSize(int& w, int& h) const {
+    if (SDL_Window* win = backend_->window()) {
+        SDL_GetWindowSize(win, &w, &h);
+        return;
+    }
+    backend_->OutputSize(w, h);
+}
+
+void Display::UpdateScreenSize() {
+    PixelRect v = viewport();
+    if (v.w > 0 && v.h > 0) Screen::SetSize(v.w, v.h);
+}
+
+void Display::ToggleFullscreen() {
+    backend_->SetFullscreen(!backend_->fullscreen());
+    UpdateScreenSize();
+}
+
+int Display::AddEventListener(Listener listener) {
+    int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(listener)});
+    return id;
+}
+
+void Display::RemoveEventListener(int id) {
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
+        if (it->id == id) {
+            listeners_.erase(it);
+            return;
+        }
+}
+
+bool Display::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11 ||
+                    (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))
+                    ToggleFullscreen();
+                else if (e.key.keysym.sym == SDLK_F3)
+                    showFps_ = !showFps_;
+                break;
+            default: break;
+        }
+        // A listener may add or remove listeners; walk a copy.
+        auto copy = listeners_;
+        for (auto& l : copy)
+            if (l.fn) l.fn(e);
+    }
+    return !quit_;
+}
+
+void Display::DrawOverlay() {
+    SDL_Renderer* r = renderer();
+    if (!r) return;
+    unsigned long long now = SDL_GetTicks64();
+    if (!overlay.texture || now - overlay.lastUpdate >= 250) {
+        char line[64];
+        float ms = smoothedFrameSeconds_ * 1000.0f;
+        std::snprintf(line, sizeof line, "FPS %.1f  %.2f MS", ms > 0 ? 1000.0f / ms : 0.0f, ms);
+        overlay.texture = BitmapFont::Render(line, 2);
+        overlay.lastUpdate = now;
+    }
+    if (!overlay.texture) return;
+    PixelRect v = viewport();
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_Rect bg{v.x + 4, v.y + 4, overlay.texture->width() + 8, overlay.texture->height() + 8};
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
+    SDL_RenderFillRect(r, &bg);
+    if (SDL_Texture* t = overlay.texture->Upload(r, backend_->serial())) {
+        SDL_SetTextureColorMod(t, 255, 255, 80);
+        SDL_Rect dst{v.x + 8, v.y + 8, overlay.texture->width(), overlay.texture->height()};
+        SDL_RenderCopy(r, t, nullptr, &dst);
+    }
+}
+
+void Display::Present() {
+    unsigned long long now = SDL_GetTicks64();
+    lastFrameSeconds_ = static_cast<float>(now - lastPresentTicks_) / 1000.0f;
+    lastPresentTicks_ = now;
+    smoothedFrameSeconds_ = smoothedFrameSeconds_ <= 0 ? lastFrameSeconds_
+                                                       : smoothedFrameSeconds_ * 0.9f + lastFrameSeconds_ * 0.1f;
+    if (showFps_) DrawOverlay();
+    backend_->Present();
+}
+
+bool Display::SaveScreenshot(const std::string& path) {
+    SDL_Surface* s = backend_->ReadPixels();
+    if (!s) {
+        Log::Error("cannot read the frame for screenshot " + path + ": " + SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        Log::Error("cannot write screenshot " + path + ": " + IMG_GetError());
+        return false;
+    }
+    Log::Info("screenshot written to " + path);
+    return true;
+}
+
+bool Display::WindowToView(float wx, float wy, Vector2& view) const {
+    int ww = 0, wh = 0, ow = 0, oh = 0;
+    WindowSize(ww, wh);
+    OutputSize(ow, oh);
+    float sx = ww > 0 ? static_cast<float>(ow) / ww : 1, sy = wh > 0 ? static_cast<float>(oh) / wh : 1;
+    float px = wx * sx, py = wy * sy;
+    PixelRect v = viewport();
+    view = {px - v.x, v.h - (py - v.y)};
+    return view.x >= 0 && view.y >= 0 && view.x <= v.w && view.y <= v.h;
+}
+
+}  // namespace engine

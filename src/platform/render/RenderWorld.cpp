@@ -1,0 +1,43 @@
+#include "platform/render/RenderWorld.h"
+
+#include <algorithm>
+
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+
+namespace engine {
+
+uint64_t NextDrawSerial() {
+    static uint64_t next = 1;
+    return next++;
+}
+
+namespace {
+template <class T> std::vector<T*> Live(std::vector<Ref<Component>>& list) {
+    std::vector<T*> out;
+    out.reserve(list.size());
+    size_t keep = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
+        if (!c) continue;
+        list[keep++] = list[i];
+        out.push_back(static_cast<T*>(c));
+    }
+    list.resize(keep);
+    return out;
+}
+}  // namespace
+
+void RenderWorld::AddCamera(Camera* c) { cameras_.emplace_back(c); }
+void RenderWorld::AddCanvas(Canvas* c) { canvases_.emplace_back(c); }
+std::vector<Component*> RenderWorld::Drawables() { return Live<Component>(drawables_); }
+std::vector<Camera*> RenderWorld::Cameras() { return Live<Camera>(cameras_); }
+std::vector<Canvas*> RenderWorld::Canvases() { return Live<Canvas>(canvases_); }
+
+Camera* RenderWorld::MainCamera() {
+    for (Camera* c : Cameras())
+        if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// Bookkeeping of what is drawn: every sprite renderer, tile layer, particle system, camera and
+// canvas registers here when it wakes. The renderer and Camera::main() read it.
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+class Component;
+class Camera;
+class Canvas;
+
+// Assigns each drawable a creation number, used to break sorting-order ties.
+uint64_t NextDrawSerial();
+
+class RenderWorld : public EngineSystem {
+public:
+    explicit RenderWorld(Engine& engine) : engine_(engine) {}
+    void AddDrawable(Component* c) { drawables_.emplace_back(c); }
+    void AddCamera(Camera* c);
+    void AddCanvas(Canvas* c);
+    // Live entries (removed ones are dropped on the way).
+    std::vector<Component*> Drawables();
+    std::vector<Camera*> Cameras();
+    std::vector<Canvas*> Canvases();
+    Camera* MainCamera();  // first active and enabled camera, or null
+    Engine& engine() { return engine_; }
+
+private:
+    Engine& engine_;
+    std::vector<Ref<Component>> drawables_;
+    std::vector<Ref<Component>> cameras_;
+    std::vector<Ref<Component>> canvases_;
+};
+
+}  // namespace engine

@@ -1,0 +1,266 @@
+#include "platform/render/Renderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/RenderWorld.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDraw.h"
+#include "platform/ui/UIGraphic.h"
+
+namespace engine {
+
+namespace {
+
+Uint8 To8(float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); }
+
+// World -> view pixels (top-left origin) for one camera.
+struct View {
+    float cx = 0, cy = 0, ppu = 32;
+    int w = 0, h = 0;
+    Rect world;
+    float X(float wx) const { return (wx - cx) * ppu + w * 0.5f; }
+    float Y(float wy) const { return h * 0.5f - (wy - cy) * ppu; }
+};
+
+struct Item {
+    int order;
+    uint64_t serial;
+    Component* c;
+};
+
+class WorldPass {
+public:
+    WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats) : r_(r), serial_(serial), v_(v), stats_(stats) {}
+
+    void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
+                    Color color) {
+        SDL_Texture* t = sprite.texture->Upload(r_, serial_);
+        if (!t) return;
+        bool fx = flipX != (scale.x < 0), fy = flipY != (scale.y < 0);
+        float w = sprite.rect.w / sprite.pixelsPerUnit * std::fabs(scale.x) * v_.ppu;
+        float h = sprite.rect.h / sprite.pixelsPerUnit * std::fabs(scale.y) * v_.ppu;
+        if (w <= 0 || h <= 0) return;
+        float px = fx ? 1 - sprite.pivot.x : sprite.pivot.x, py = fy ? 1 - sprite.pivot.y : sprite.pivot.y;
+        SDL_FRect dst{v_.X(pos.x) - px * w, v_.Y(pos.y) - (1 - py) * h, w, h};
+        SDL_Rect src{sprite.rect.x, sprite.rect.y, sprite.rect.w, sprite.rect.h};
+        SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
+        SDL_SetTextureAlphaMod(t, To8(color.a));
+        int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        if (rotation == 0 && flip == 0) {
+            SDL_RenderCopyF(r_, t, &src, &dst);
+        } else {
+            SDL_FPoint center{px * w, (1 - py) * h};
+            SDL_RenderCopyExF(r_, t, &src, &dst, -rotation, &center, static_cast<SDL_RendererFlip>(flip));
+        }
+        stats_.drawCalls++;
+    }
+
+    void Draw(SpriteRenderer& s) {
+        if (!s.sprite.valid() || s.color.a <= 0) return;
+        if (!s.Bounds().Overlaps(v_.world)) return;
+        Vector3 sc = s.transform().lossyScale();
+        DrawSprite(s.sprite, s.transform().position().xy(), {sc.x, sc.y}, s.transform().rotation(), s.flipX, s.flipY,
+                   s.color);
+        stats_.sprites++;
+    }
+
+    void Draw(ParticleSystem& ps) {
+        if (!ps.sprite.valid()) return;
+        Vector2 size = ps.sprite.size();
+        for (auto& p : ps.particles()) {
+            float t = p.age / p.lifetime;
+            float k = ps.burst.sizeStart + (ps.burst.sizeEnd - ps.burst.sizeStart) * t;
+            Rect b{p.position.x - size.x * k, p.position.y - size.y * k, 2 * size.x * k, 2 * size.y * k};
+            if (!b.Overlaps(v_.world)) continue;
+            Color c = ps.color;
+            if (ps.burst.fade) c.a *= 1 - t;
+            DrawSprite(ps.sprite, p.position, {k, k}, p.rotation, false, false, c);
+            stats_.particles++;
+        }
+    }
+
+    void Draw(TilemapLayer& layer) {
+        if (!layer.visible || layer.width <= 0 || layer.height <= 0 || layer.color.a <= 0) return;
+        if (layer.gids.size() < static_cast<size_t>(layer.width) * layer.height) return;
+        float cs = layer.cellSize > 0 ? layer.cellSize : 1;
+        Vector3 o = layer.transform().position();
+        // Tall tiles hang above their cell: look a few rows further down than the view.
+        int extraRows = 0;
+        textures_.assign(layer.tilesets.size(), nullptr);
+        for (size_t i = 0; i < layer.tilesets.size(); ++i) {
+            extraRows = std::max(extraRows, layer.tilesets[i].tileHeight / 32);
+            auto& ts = layer.tilesets[i];
+            if (!ts.imagePath.empty()) {
+                auto tex = Texture::Load(ts.imagePath);
+                if (tex) textures_[i] = tex->Upload(r_, serial_);
+            }
+            if (textures_[i]) {
+                SDL_SetTextureColorMod(textures_[i], To8(layer.color.r), To8(layer.color.g), To8(layer.color.b));
+                SDL_SetTextureAlphaMod(textures_[i], To8(layer.color.a));
+            }
+        }
+        int c0 = std::max(0, static_cast<int>(std::floor((v_.world.xMin() - o.x) / cs)));
+        int c1 = std::min(layer.width - 1, static_cast<int>(std::floor((v_.world.xMax() - o.x) / cs)));
+        int r0 = std::max(0, static_cast<int>(std::floor((o.y - v_.world.yMax()) / cs)));
+        int r1 = std::min(layer.height - 1, static_cast<int>(std::floor((o.y - v_.world.yMin()) / cs)) + extraRows);
+        if (c0 > c1 || r0 > r1) return;
+        auto edgeX = [&](int c) { return static_cast<int>(std::lround(v_.X(o.x + c * cs))); };
+        auto edgeY = [&](int r) { return static_cast<int>(std::lround(v_.Y(o.y - r * cs))); };
+        const TilesetInfo* lastSet = nullptr;
+        size_t lastIndex = 0;
+        for (int row = r0; row <= r1; ++row) {
+            int yTop = edgeY(row), yBottom = edgeY(row + 1);
+            const uint32_t* line = &layer.gids[static_cast<size_t>(row) * layer.width];
+            for (int col = c0; col <= c1; ++col) {
+                uint32_t raw = line[col];
+                uint32_t gid = raw & TilemapLayer::kGidMask;
+                if (gid == 0) continue;
+                if (!lastSet || static_cast<int>(gid) < lastSet->firstGid ||
+                    (lastIndex + 1 < layer.tilesets.size() &&
+                     static_cast<int>(gid) >= layer.tilesets[lastIndex + 1].firstGid)) {
+                    lastSet = layer.TilesetFor(gid);
+                    if (!lastSet) continue;
+                    lastIndex = static_cast<size_t>(lastSet - layer.tilesets.data());
+                }
+                SDL_Texture* tex = textures_[lastIndex];
+                if (!tex) continue;
+                const TilesetInfo& ts = *lastSet;
+                int index = static_cast<int>(gid) - ts.firstGid;
+                int cols = ts.columns > 0 ? ts.columns : 1;
+                if (ts.tileCount > 0 && index >= ts.tileCount) continue;
+                SDL_Rect src{ts.margin + (index % cols) * (ts.tileWidth + ts.spacing),
+                             ts.margin + (index / cols) * (ts.tileHeight + ts.spacing), ts.tileWidth, ts.tileHeight};
+                int xLeft = edgeX(col);
+                SDL_Rect dst{xLeft, yTop, edgeX(col + 1) - xLeft, yBottom - yTop};
+                if (ts.tileWidth != 32 || ts.tileHeight != 32) {  // larger tiles: anchored bottom-left
+                    dst.w = static_cast<int>(std::lround(ts.tileWidth / 32.0f * cs * v_.ppu));
+                    int hPx = static_cast<int>(std::lround(ts.tileHeight / 32.0f * cs * v_.ppu));
+                    dst.y = yBottom - hPx;
+                    dst.h = hPx;
+                }
+                bool h = raw & TilemapLayer::kFlipHorizontal, v = raw & TilemapLayer::kFlipVertical,
+                     d = raw & TilemapLayer::kFlipDiagonal;
+                if (!h && !v && !d) {
+                    SDL_RenderCopy(r_, tex, &src, &dst);
+                } else {
+                    // A diagonal flip is a quarter turn clockwise with the flips swapped and the vertical one toggled.
+                    double angle = d ? 90.0 : 0.0;
+                    bool fh = d ? v : h, fv = d ? !h : v;
+                    int flip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+                    SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+                }
+                stats_.tiles++;
+                stats_.drawCalls++;
+            }
+        }
+    }
+
+private:
+    SDL_Renderer* r_;
+    unsigned serial_;
+    const View& v_;
+    RenderStats& stats_;
+    std::vector<SDL_Texture*> textures_;
+};
+
+void DrawUIHierarchy(GameObject& o, const UIDrawContext& ctx, Canvas& root, RenderStats& stats) {
+    if (!o.activeInHierarchy() || o.isDestroyed()) return;
+    if (Canvas* c = o.GetComponent<Canvas>(); c && c != &root) return;  // drawn as its own canvas
+    Color tint = Color::White();
+    if (UIButton* b = o.GetComponent<UIButton>(); b && b->isActiveAndEnabled()) tint = b->Tint();
+    for (auto& comp : o.components()) {
+        auto* g = dynamic_cast<UIGraphic*>(comp.get());
+        if (!g || !g->enabled() || o.isDestroyed()) continue;
+        g->Draw(ctx, tint);
+        stats.uiElements++;
+    }
+    for (Transform* child : o.transform().children()) DrawUIHierarchy(child->gameObject(), ctx, root, stats);
+}
+
+}  // namespace
+
+void Renderer::Render(Scene& scene) {
+    stats_ = {};
+    SDL_Renderer* r = display_.renderer();
+    if (!r) return;
+    Engine& engine = scene.engine();
+    RenderWorld& world = engine.GetSystem<RenderWorld>();
+    PixelRect vp = display_.viewport();
+    if (vp.w <= 0 || vp.h <= 0) return;
+    Screen::SetSize(vp.w, vp.h);
+
+    // Letterbox bars, then the view.
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderSetViewport(r, &view);
+    SDL_Rect clip{0, 0, vp.w, vp.h};
+    SDL_RenderSetClipRect(r, &clip);
+
+    Camera* cam = world.MainCamera();
+    if (cam) {
+        Color bg = cam->backgroundColor;
+        SDL_SetRenderDrawColor(r, To8(bg.r), To8(bg.g), To8(bg.b), 255);
+        SDL_RenderFillRect(r, nullptr);
+        View v;
+        Vector3 p = cam->transform().position();
+        v.cx = p.x;
+        v.cy = p.y;
+        v.ppu = cam->PixelsPerUnit();
+        v.w = vp.w;
+        v.h = vp.h;
+        v.world = cam->ViewRect();
+
+        std::vector<Item> items;
+        for (Component* c : world.Drawables()) {
+            if (c->gameObject().isDestroyed() || !c->isActiveAndEnabled()) continue;
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s->drawSerial(), c});
+            else if (auto* t = dynamic_cast<TilemapLayer*>(c)) items.push_back({t->sortingOrder, t->drawSerial(), c});
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) items.push_back({ps->sortingOrder, ps->drawSerial(), c});
+        }
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+            return a.order != b.order ? a.order < b.order : a.serial < b.serial;
+        });
+        WorldPass pass(r, display_.backend().serial(), v, stats_);
+        for (auto& it : items) {
+            if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
+            else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(it.c)) pass.Draw(*ps);
+        }
+    }
+
+    // UI on top, canvas by canvas.
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.Canvases())
+        if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->drawSerial() < b->drawSerial();
+    });
+    for (Canvas* c : canvases) {
+        UIDrawContext ctx;
+        ctx.renderer = r;
+        ctx.rendererSerial = display_.backend().serial();
+        ctx.viewWidth = vp.w;
+        ctx.viewHeight = vp.h;
+        ctx.scale = c->ScaleFactor();
+        ctx.drawCalls = &stats_.drawCalls;
+        DrawUIHierarchy(c->gameObject(), ctx, *c, stats_);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_RenderSetViewport(r, nullptr);
+}
+
+}  // namespace engine

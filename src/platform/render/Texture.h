@@ -1,0 +1,50 @@
+#pragma once
+// Pixels loaded from a PNG (or made in code), kept on the CPU side and uploaded to a renderer
+// the first time they are drawn, so sprites can be loaded before any window exists.
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Renderer;
+
+namespace engine {
+
+class Texture {
+public:
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    // Loads a PNG; the same path gives the same texture. Null (and an error line naming the
+    // file) when it cannot be read.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // Takes ownership of the surface (converted to 32-bit RGBA). Null for a null surface.
+    static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = "");
+    // A plain w x h block of one colour (placeholders, tests, UI panels without art).
+    static std::shared_ptr<Texture> Solid(int width, int height, Color color);
+    static void ClearCache();  // forgets the loaded files (textures in use stay alive)
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    const std::string& name() const { return name_; }
+    SDL_Surface* surface() const { return surface_; }
+
+    // The renderer's copy, made on first use (internal to the renderer).
+    SDL_Texture* Upload(SDL_Renderer* renderer, unsigned rendererSerial);
+    void MarkDirty();  // the surface's pixels changed
+
+private:
+    Texture() = default;
+    void ReleaseUpload();
+    SDL_Surface* surface_ = nullptr;
+    SDL_Texture* uploaded_ = nullptr;
+    unsigned uploadedFor_ = 0;
+    bool dirty_ = false;
+    int width_ = 0, height_ = 0;
+    std::string name_;
+};
+
+}  // namespace engine

@@ -1,0 +1,235 @@
+#include "platform/ui/UIGraphic.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/BitmapFont.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIDraw.h"
+
+namespace engine {
+
+namespace {
+Uint8 To8(float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); }
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// Fonts by file and pixel size; a file that failed once is not tried again.
+TTF_Font* GetFont(const std::string& path, int pixelSize) {
+    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static std::set<std::string> failed;
+    if (failed.count(path)) return nullptr;
+    auto key = std::make_pair(path, pixelSize);
+    auto it = fonts.find(key);
+    if (it != fonts.end()) return it->second;
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+        Log::Warning(std::string("text: cannot start the font library (") + TTF_GetError() + "); using the built-in font");
+        failed.insert(path);
+        return nullptr;
+    }
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f) {
+        Log::Warning("text: cannot load font " + path + " (" + TTF_GetError() + "); using the built-in font");
+        failed.insert(path);
+        return nullptr;
+    }
+    fonts[key] = f;
+    return f;
+}
+
+std::string DefaultFontPath() {
+    if (Engine::HasCurrent()) return Engine::Current().resources().Path("fonts/CastleRun.ttf");
+    return std::string(CASTLE_ASSETS_DIR) + "/fonts/CastleRun.ttf";
+}
+}  // namespace
+
+// ---- drawing helpers ----
+
+void UIDrawContext::ToPixels(const Rect& r, float& x, float& y, float& w, float& h) const {
+    float x0 = std::round(r.x * scale), x1 = std::round((r.x + r.width) * scale);
+    float yTop = std::round(viewHeight - (r.y + r.height) * scale), yBottom = std::round(viewHeight - r.y * scale);
+    x = x0;
+    y = yTop;
+    w = x1 - x0;
+    h = yBottom - yTop;
+}
+
+void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect src, const Rect& canvasRect, Color color) {
+    if (!sprite.texture || src.w <= 0 || src.h <= 0 || color.a <= 0) return;
+    SDL_Texture* t = sprite.texture->Upload(ctx.renderer, ctx.rendererSerial);
+    if (!t) return;
+    SDL_FRect dst;
+    ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_Rect s{src.x, src.y, src.w, src.h};
+    SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
+    SDL_SetTextureAlphaMod(t, To8(color.a));
+    SDL_RenderCopyF(ctx.renderer, t, &s, &dst);
+    if (ctx.drawCalls) ++*ctx.drawCalls;
+}
+
+void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color color) {
+    if (color.a <= 0) return;
+    SDL_FRect dst;
+    ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
+    if (dst.w <= 0 || dst.h <= 0) return;
+    SDL_SetRenderDrawColor(ctx.renderer, To8(color.r), To8(color.g), To8(color.b), To8(color.a));
+    SDL_RenderFillRectF(ctx.renderer, &dst);
+    if (ctx.drawCalls) ++*ctx.drawCalls;
+}
+
+RectTransform* UIGraphic::rectTransform() const { return GetComponent<RectTransform>(); }
+
+// ---- panel ----
+
+void UIPanel::Draw(const UIDrawContext& ctx, Color tint) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->CanvasRect();
+    Color c = Mul(color, tint);
+    if (!sprite.valid()) {
+        FillCanvasRect(ctx, r, c);
+        return;
+    }
+    float l = borderLeft, b = borderBottom, rr = borderRight, t = borderTop;
+    if (l + rr <= 0 && b + t <= 0) {
+        DrawSpriteRegion(ctx, sprite, sprite.rect, r, c);
+        return;
+    }
+    // Borders keep their size (1 sprite pixel = 1 canvas unit), shrunk when the panel is smaller.
+    float kx = (l + rr) > r.width && (l + rr) > 0 ? r.width / (l + rr) : 1;
+    float ky = (b + t) > r.height && (b + t) > 0 ? r.height / (b + t) : 1;
+    float dl = l * kx, dr = rr * kx, db = b * ky, dt = t * ky;
+    int sl = static_cast<int>(l), sr = static_cast<int>(rr), sb = static_cast<int>(b), st = static_cast<int>(t);
+    const PixelRect& s = sprite.rect;
+    int sx[4] = {s.x, s.x + sl, s.x + s.w - sr, s.x + s.w};
+    int sy[4] = {s.y, s.y + st, s.y + s.h - sb, s.y + s.h};  // top to bottom in the texture
+    float dx[4] = {r.x, r.x + dl, r.xMax() - dr, r.xMax()};
+    float dy[4] = {r.yMax(), r.yMax() - dt, r.y + db, r.y};  // top to bottom on screen
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 3; ++col) {
+            PixelRect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+            Rect dst{dx[col], dy[row + 1], dx[col + 1] - dx[col], dy[row] - dy[row + 1]};
+            if (src.w <= 0 || src.h <= 0 || dst.width <= 0 || dst.height <= 0) continue;
+            DrawSpriteRegion(ctx, sprite, src, dst, c);
+        }
+}
+
+// ---- image ----
+
+void UIImage::SetNativeSize() {
+    if (RectTransform* rt = rectTransform(); rt && sprite.valid())
+        rt->sizeDelta = {static_cast<float>(sprite.rect.w), static_cast<float>(sprite.rect.h)};
+}
+
+void UIImage::Draw(const UIDrawContext& ctx, Color tint) {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    Rect r = rt->CanvasRect();
+    Color c = Mul(color, tint);
+    PixelRect src = sprite.valid() ? sprite.rect : PixelRect{0, 0, 1, 1};
+    if (sprite.valid() && preserveAspect && r.width > 0 && r.height > 0) {
+        float aspect = static_cast<float>(src.w) / src.h;
+        if (r.width / r.height > aspect) {
+            float w = r.height * aspect;
+            r.x += (r.width - w) / 2;
+            r.width = w;
+        } else {
+            float h = r.width / aspect;
+            r.y += (r.height - h) / 2;
+            r.height = h;
+        }
+    }
+    if (fillMethod != FillMethod::None) {
+        float f = mathf::Clamp01(fillAmount);
+        if (f <= 0) return;
+        if (fillMethod == FillMethod::Horizontal) {
+            int sw = static_cast<int>(std::lround(src.w * f));
+            float dw = r.width * f;
+            if (fillOrigin == 1) {
+                src.x += src.w - sw;
+                r.x += r.width - dw;
+            }
+            src.w = sw;
+            r.width = dw;
+        } else {
+            int sh = static_cast<int>(std::lround(src.h * f));
+            float dh = r.height * f;
+            if (fillOrigin == 1) {  // from the top
+                r.y += r.height - dh;
+            } else {  // from the bottom: the texture's lower rows
+                src.y += src.h - sh;
+            }
+            src.h = sh;
+            r.height = dh;
+        }
+    }
+    if (!sprite.valid()) {
+        FillCanvasRect(ctx, r, c);
+        return;
+    }
+    DrawSpriteRegion(ctx, sprite, src, r, c);
+}
+
+// ---- text ----
+
+struct UIText::Cache {
+    std::string text, font;
+    int pixelSize = 0;
+    std::shared_ptr<Texture> texture;
+    bool fallback = false;
+};
+
+void UIText::Draw(const UIDrawContext& ctx, Color tint) {
+    RectTransform* rt = rectTransform();
+    if (!rt || text.empty()) return;
+    int pixelSize = static_cast<int>(std::lround(fontSize * ctx.scale));
+    if (pixelSize < 1) pixelSize = 1;
+    if (pixelSize > 512) pixelSize = 512;
+    std::string font = fontPath.empty() ? DefaultFontPath() : fontPath;
+    if (!cache_) cache_ = std::make_shared<Cache>();
+    Cache& k = *cache_;
+    if (!k.texture || k.text != text || k.pixelSize != pixelSize || k.font != font) {
+        k.text = text;
+        k.pixelSize = pixelSize;
+        k.font = font;
+        k.texture.reset();
+        k.fallback = false;
+        if (TTF_Font* f = GetFont(font, pixelSize)) {
+            SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
+            if (s) k.texture = Texture::FromSurface(s, "text");
+        }
+        if (!k.texture) {
+            k.fallback = true;
+            int scale = std::max(1, static_cast<int>(std::lround(pixelSize / 9.0)));
+            k.texture = BitmapFont::Render(text, scale);
+        }
+    }
+    fallback_ = k.fallback;
+    if (!k.texture) return;
+    Rect r = rt->CanvasRect();
+    float w = k.texture->width() / ctx.scale, h = k.texture->height() / ctx.scale;
+    int a = static_cast<int>(alignment);
+    int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
+    float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.xMax() - w;
+    float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+    // Whole-pixel size keeps the glyphs sharp.
+    SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
+    if (!t) return;
+    Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    if (c.a <= 0) return;
+    SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
+    SDL_SetTextureAlphaMod(t, To8(c.a));
+    SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
+                  static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
+    SDL_RenderCopyF(ctx.renderer, t, nullptr, &dst);
+    if (ctx.drawCalls) ++*ctx.drawCalls;
+}
+
+}  // namespace engine
