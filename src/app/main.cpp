@@ -1,9 +1,3 @@
-#include <cstdio>
+#include "app/App.h"
 
-#include "platform/core/Engine.h"
-
-int main() {
-    engine::Engine e;
-    std::printf("castlerun\n");
-    return 0;
-}
+int main(int argc, char** argv) { return app::Run(argc, argv); }

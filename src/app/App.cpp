@@ -1,0 +1,112 @@
+#include "app/App.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/Windowed.h"
+#include "content/Scenes.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/StateReport.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/SettingsStore.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
+constexpr int64_t kHeadlessDefaultFrames = 600;
+
+// Fixed frame time: the same seed and input give the same run on every machine.
+void RunHeadless(engine::Engine& engine, const CommandLine& options) {
+    int64_t frames = options.frames.value_or(kHeadlessDefaultFrames);
+    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(kHeadlessFrameSeconds);
+}
+
+void WarnNotWired(const CommandLine& o) {
+    struct Unwired { const char* flag; bool given; };
+    for (Unwired u : {Unwired{"--input", !o.inputFile.empty()}, Unwired{"--record", !o.recordFile.empty()},
+                      Unwired{"--screenshot", !o.screenshotFile.empty()}})
+        if (u.given) engine::Log::Warning(std::string(u.flag) + " is not supported by this build yet; ignored");
+}
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, std::FILE* out) {
+    ParseResult parsed = ParseCommandLine(argc, argv);
+    if (!parsed.ok) {
+        std::fprintf(stderr, "castlerun: %s\n", parsed.message.c_str());
+        return parsed.exitCode;
+    }
+    const CommandLine& options = parsed.options;
+    if (options.help) {
+        std::fputs(HelpText().c_str(), out);
+        return 0;
+    }
+    if (options.version) {
+        std::fprintf(out, "castlerun %s\n", CASTLE_VERSION);
+        return 0;
+    }
+    if (!options.checkMap.empty()) {
+        std::fprintf(stderr, "castlerun: --check-map: map checking is not part of this build yet\n");
+        return 1;
+    }
+    WarnNotWired(options);
+
+    // The store outlives the engine: components may save while their scene is torn down.
+    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
+    engine::SettingsStore::SetInstance(store.get());
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty() && store->persistent()) dataDir = engine::SettingsStore::UserDataDir();
+    engine::Config config = engine::Config::LoadForGame(CASTLE_ASSETS_DIR, dataDir);
+    engine::Config::SetInstance(&config);
+
+    int code = 0;
+    {
+        engine::EngineOptions engineOptions;
+        engineOptions.seed = options.seed;
+        engineOptions.headless = options.headless;
+        engine::Engine engine(engineOptions);
+        game::RegisterGameScenes(engine);
+
+        std::string first = "Home";
+        if (options.level) {
+            store->SetInt("CurrentLevel", static_cast<int32_t>(*options.level));
+            if (engine.HasScene("Game")) first = "Game";
+            else engine::Log::Warning("--level: there is no \"Game\" scene yet; starting at \"Home\"");
+        }
+        if (!engine.LoadSceneNow(first)) {
+            std::fprintf(stderr, "castlerun: cannot open the scene \"%s\"\n", first.c_str());
+            code = 1;
+        } else {
+            auto started = std::chrono::steady_clock::now();
+            bool headless = options.headless;
+            if (!headless) {
+                std::string why;
+                if (!RunWindowed(engine, options, why)) {
+                    engine::Log::Warning("no window (" + why + "): running headless instead");
+                    headless = true;
+                }
+            }
+            if (headless) {
+                RunHeadless(engine, options);
+                if (options.fps) {
+                    double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+                    double fps = secs > 0 ? static_cast<double>(engine.time().frameCount()) / secs : 0;
+                    engine::StateReport::Add("fps", [fps](engine::JsonWriter& w) { w.Double(fps); });
+                }
+                // The last line on stdout, for scripts and tests.
+                std::fprintf(out, "%s\n", engine::StateReport::Build(engine).c_str());
+                std::fflush(out);
+            }
+        }
+    }
+    engine::Config::SetInstance(nullptr);
+    engine::SettingsStore::SetInstance(nullptr);
+    return code;
+}
+
+}  // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+// The windowed main loop. The display backend provides it; until it exists the stand-in in
+// Windowed.cpp reports that no display is available and the game runs headless instead.
+#include <string>
+
+#include "app/CommandLine.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace app {
+
+// Runs the game in a window until it quits (or options.frames frames have passed, if given).
+// Returns false without running a frame when no window can be opened, with the reason in `why`.
+bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why);
+
+}  // namespace app

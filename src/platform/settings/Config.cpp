@@ -1,0 +1,285 @@
+#include "platform/settings/Config.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <system_error>
+
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+
+namespace engine {
+
+namespace {
+
+Config* installed = nullptr;
+std::unique_ptr<Config> fallback;
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
+bool IsNameChar(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.';
+}
+
+bool IsName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!IsNameChar(c)) return false;
+    return true;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool ParseInt(const std::string& s, int& out) {
+    if (s.empty()) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t j = i; j < s.size(); ++j)
+        if (s[j] < '0' || s[j] > '9') return false;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool ParseBool(const std::string& s, bool& out) {
+    std::string l = Lower(s);
+    if (l == "true" || l == "yes" || l == "on" || l == "1") return out = true, true;
+    if (l == "false" || l == "no" || l == "off" || l == "0") return out = false, true;
+    return false;
+}
+
+std::string Where(const std::string& source, int line) { return source + ":" + std::to_string(line) + ": "; }
+
+std::string KeyName(const std::string& section, const std::string& name) {
+    return section.empty() ? name : "[" + section + "] " + name;
+}
+
+}  // namespace
+
+Config::Config(std::vector<ConfigKey> keys) {
+    for (auto& k : keys) entries_.push_back({k, k.defaultValue});
+}
+
+Config Config::ForGame() {
+    // Clearly fake identifiers: the real ones are set in the shipped or the user's file.
+    return Config({
+        {"ads", "banner", ConfigType::Text, true, "ca-app-pub-0000000000000000/0000000000"},
+        {"ads", "interstitial", ConfigType::Text, true, "ca-app-pub-0000000000000000/0000000001"},
+        {"ads", "rewarded", ConfigType::Text, false, ""},
+        {"privacy", "opt_out_url", ConfigType::Url, true, "https://castlerun.example/privacy-opt-out"},
+    });
+}
+
+Config Config::LoadForGame(const std::string& assetsDir, const std::string& dataDir) {
+    Config config = ForGame();
+    config.LoadFile((std::filesystem::path(assetsDir) / "config" / kFileName).string(), true);
+    if (!dataDir.empty()) config.LoadFile((std::filesystem::path(dataDir) / kFileName).string(), false);
+    return config;
+}
+
+Config& Config::Instance() {
+    if (installed) return *installed;
+    if (!fallback) fallback = std::make_unique<Config>(ForGame());
+    return *fallback;
+}
+
+Config* Config::SetInstance(Config* config) {
+    Config* old = installed;
+    installed = config;
+    return old;
+}
+
+Config::Entry* Config::Find(const std::string& section, const std::string& name) {
+    for (auto& e : entries_)
+        if (e.key.section == section && e.key.name == name) return &e;
+    return nullptr;
+}
+
+const Config::Entry* Config::Find(const std::string& section, const std::string& name) const {
+    return const_cast<Config*>(this)->Find(section, name);
+}
+
+bool Config::HasSection(const std::string& section) const {
+    for (auto& e : entries_)
+        if (e.key.section == section) return true;
+    return false;
+}
+
+void Config::Report(const std::string& message) {
+    messages_.push_back(message);
+    Log::Warning("config: " + message);
+}
+
+bool Config::IsValid(ConfigType type, const std::string& value, std::string& why) {
+    for (unsigned char c : value)
+        if (c < 0x20 || c == 0x7f) {
+            why = "control character in the value";
+            return false;
+        }
+    switch (type) {
+        case ConfigType::Text: return true;
+        case ConfigType::Int: {
+            int v;
+            if (ParseInt(value, v)) return true;
+            why = "\"" + value + "\" is not a 32-bit integer";
+            return false;
+        }
+        case ConfigType::Bool: {
+            bool b;
+            if (ParseBool(value, b)) return true;
+            why = "\"" + value + "\" is not true/false";
+            return false;
+        }
+        case ConfigType::Url: {
+            std::string l = Lower(value);
+            size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
+            if (rest == 0) {
+                why = "\"" + value + "\" is not an http:// or https:// address";
+                return false;
+            }
+            for (char c : value)
+                if (c == ' ') {
+                    why = "\"" + value + "\" contains a space";
+                    return false;
+                }
+            size_t hostEnd = value.find_first_of("/?#", rest);
+            std::string host = value.substr(rest, hostEnd == std::string::npos ? std::string::npos : hostEnd - rest);
+            if (host.empty() || host[0] == ':' || host[0] == '@') {
+                why = "\"" + value + "\" has no host";
+                return false;
+            }
+            return true;
+        }
+    }
+    return true;
+}
+
+int Config::LoadText(const std::string& text, const std::string& source) {
+    size_t before = messages_.size();
+    std::map<std::string, std::string> previous;  // section\nname -> value before this file
+    std::map<std::string, int> seenAt;            // section\nname -> first line in this file
+    std::string section;
+    bool sectionKnown = true;
+    int lineNo = 0;
+    size_t pos = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;  // UTF-8 byte order mark
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        std::string raw = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = Trim(raw);
+        if (line.empty() || line[0] == '#' || line[0] == ';') {
+            if (end == text.size()) break;
+            continue;
+        }
+        std::string where = Where(source, lineNo);
+        if (line[0] == '[') {
+            std::string name = line.size() >= 2 && line.back() == ']' ? Trim(line.substr(1, line.size() - 2)) : "";
+            if (line.back() != ']' || !IsName(name)) {
+                Report(where + "malformed section line \"" + line + "\"; keys up to the next section are ignored");
+                section = "\n";  // matches no key
+                sectionKnown = false;
+            } else if (!HasSection(name)) {
+                Report(where + "unknown section [" + name + "]; its keys are ignored");
+                section = name;
+                sectionKnown = false;
+            } else {
+                section = name;
+                sectionKnown = true;
+            }
+        } else {
+            size_t eq = line.find('=');
+            if (eq == std::string::npos) {
+                std::string word = line.substr(0, line.find_first_of(" \t"));
+                Report(where + KeyName(sectionKnown ? section : "", word) + ": missing '=' (expected key = value)");
+            } else if (sectionKnown) {
+                std::string name = Trim(line.substr(0, eq));
+                std::string value = Trim(line.substr(eq + 1));
+                std::string id = section + "\n" + name;
+                Entry* e = Find(section, name);
+                std::string why;
+                if (!IsName(name)) {
+                    Report(where + KeyName(section, name) + ": malformed key name");
+                } else if (!e) {
+                    Report(where + KeyName(section, name) + ": unknown key");
+                } else if (seenAt.count(id)) {
+                    e->value = previous[id];  // ambiguous: neither line wins
+                    Report(where + KeyName(section, name) + ": duplicate key (first on line " +
+                           std::to_string(seenAt[id]) + "); keeping the value from before this file");
+                } else {
+                    seenAt[id] = lineNo;
+                    previous[id] = e->value;
+                    if (value.empty() && e->key.required) {
+                        Report(where + KeyName(section, name) + ": empty value; keeping \"" + e->value + "\"");
+                    } else if (!value.empty() && !IsValid(e->key.type, value, why)) {
+                        Report(where + KeyName(section, name) + ": " + why + "; keeping \"" + e->value + "\"");
+                    } else {
+                        e->value = value;
+                    }
+                }
+            }
+        }
+        if (end == text.size()) break;
+    }
+    sources_.push_back(source);
+    return static_cast<int>(messages_.size() - before);
+}
+
+bool Config::LoadFile(const std::string& path, bool mustExist) {
+    std::error_code ec;
+    auto st = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(st)) {
+        if (mustExist) Report(path + ": file not found; using built-in defaults");
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(st)) {
+        Report(path + ": not a regular file; ignored");
+        return false;
+    }
+    auto text = Resources::ReadFile(path);
+    if (!text) {
+        Report(path + ": cannot be read; ignored");
+        return false;
+    }
+    LoadText(*text, path);
+    return true;
+}
+
+const std::string& Config::GetString(const std::string& section, const std::string& name) const {
+    static const std::string empty;
+    if (const Entry* e = Find(section, name)) return e->value;
+    Log::Error("config: no key " + KeyName(section, name));
+    return empty;
+}
+
+int Config::GetInt(const std::string& section, const std::string& name) const {
+    int v = 0;
+    ParseInt(GetString(section, name), v);
+    return v;
+}
+
+bool Config::GetBool(const std::string& section, const std::string& name) const {
+    bool b = false;
+    ParseBool(GetString(section, name), b);
+    return b;
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+#pragma once
+// Saved progress: 32-bit integers by string key, one row per key in an SQLite file.
+//
+// Every write goes to disk in its own transaction before SetInt returns, so a crash never loses
+// a value that was written before it. Reads come from a copy in memory made when the store opens.
+//
+// A file that cannot be used (not a database, a table of the wrong shape, a read error, a folder in
+// its place) is moved aside as settings.db.corrupt-YYYYMMDD-HHMMSS, never deleted, and the game goes
+// on with a fresh file. When the folder cannot be written at all the store lives in memory only.
+//
+//   auto store = engine::SettingsStore::Open(dataDir);   // "" = the per-user data folder
+//   engine::SettingsStore::SetInstance(store.get());
+//   int coins = engine::SettingsStore::Instance().GetInt("Coin");
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+enum class SettingsJournal {
+    Wal,     // write-ahead log, synchronous=FULL: one append and one sync per write
+    Delete,  // rollback journal, synchronous=FULL: the most portable
+};
+
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "settings.db";
+
+    // Opens (or creates) DIR/settings.db. An empty dir means the per-user data folder. Never fails:
+    // the worst case is a store in memory, and the log says why.
+    static std::unique_ptr<SettingsStore> Open(const std::string& dataDir,
+                                               SettingsJournal journal = SettingsJournal::Wal);
+    // A store that keeps nothing once the program ends.
+    static std::unique_ptr<SettingsStore> OpenInMemory();
+
+    // The store the game uses. Set by the application; without one, a store in memory is made on
+    // first use (with a warning) so that game code never has to check.
+    static SettingsStore& Instance();
+    static bool HasInstance();
+    // Installs the store the game uses (null removes it); returns the previous one. Not owning.
+    static SettingsStore* SetInstance(SettingsStore* store);
+
+    // The per-user data folder (created if needed), with a trailing slash; empty if there is none.
+    static std::string UserDataDir();
+
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // 0 (or the given default) for a key never written.
+    int32_t GetInt(const std::string& key, int32_t defaultValue = 0) const;
+    // Stores the value durably. Returns false if it could not be saved (the value still holds for
+    // this run, and the log says why).
+    bool SetInt(const std::string& key, int32_t value);
+    bool HasKey(const std::string& key) const;
+    bool DeleteKey(const std::string& key);
+
+    bool persistent() const { return db_ != nullptr; }
+    const std::string& path() const { return path_; }  // empty in memory
+    size_t size() const { return cache_.size(); }
+
+private:
+    SettingsStore() = default;
+    bool OpenFile(const std::string& path, SettingsJournal journal, std::string& problem, bool& corrupt);
+    bool LoadCache(std::string& problem);
+    void Close();
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* remove_ = nullptr;
+    std::string path_;
+    std::unordered_map<std::string, int32_t> cache_;
+    std::unordered_set<std::string> unsaved_;  // in the cache, but the last write failed
+};
+
+}  // namespace engine

@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+
+using app::CommandLine;
+using app::ParseCommandLine;
+
+namespace {
+
+struct GoodCase {
+    std::vector<std::string> args;
+    bool (*check)(const CommandLine&);
+};
+
+TEST(CommandLineTest, GoodFlags) {
+    std::vector<GoodCase> cases = {
+        {{}, [](const CommandLine& o) { return !o.headless && !o.frames && o.seed == 1 && o.dataDir.empty(); }},
+        {{"--headless", "--frames", "10"}, [](const CommandLine& o) { return o.headless && o.frames == 10; }},
+        {{"--frames=0"}, [](const CommandLine& o) { return o.frames == 0; }},
+        {{"--frames", "2147483647"}, [](const CommandLine& o) { return o.frames == 2147483647; }},
+        {{"--seed", "18446744073709551615"}, [](const CommandLine& o) { return o.seed == 18446744073709551615ull; }},
+        {{"--seed", "0"}, [](const CommandLine& o) { return o.seed == 0; }},
+        {{"--level", "3", "--data-dir", "/tmp/x y"},
+         [](const CommandLine& o) { return o.level == 3 && o.dataDir == "/tmp/x y"; }},
+        {{"--input", "in.txt", "--record", "out.txt", "--screenshot", "shot.PNG", "--fps"},
+         [](const CommandLine& o) {
+             return o.inputFile == "in.txt" && o.recordFile == "out.txt" && o.screenshotFile == "shot.PNG" && o.fps;
+         }},
+        {{"--check-map", "maps/Level1.tmx", "--level", "1"},
+         [](const CommandLine& o) { return o.checkMap == "maps/Level1.tmx" && o.level == 1; }},
+        {{"--help"}, [](const CommandLine& o) { return o.help; }},
+        {{"-h"}, [](const CommandLine& o) { return o.help; }},
+        {{"--version"}, [](const CommandLine& o) { return o.version; }},
+        // The later value wins, so `make run ARGS="--frames 10"` overrides its default.
+        {{"--headless", "--frames", "600", "--frames", "10"}, [](const CommandLine& o) { return o.frames == 10; }},
+        {{"--data-dir=-odd-name"}, [](const CommandLine& o) { return o.dataDir == "-odd-name"; }},
+    };
+    for (const GoodCase& c : cases) {
+        std::string joined;
+        for (auto& a : c.args) joined += a + " ";
+        auto r = ParseCommandLine(c.args);
+        EXPECT_TRUE(r.ok) << joined << ": " << r.message;
+        EXPECT_EQ(r.exitCode, 0) << joined;
+        EXPECT_TRUE(c.check(r.options)) << joined;
+    }
+}
+
+struct BadCase {
+    std::vector<std::string> args;
+    const char* mustSay;
+};
+
+TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
+    std::vector<BadCase> cases = {
+        {{"--bogus"}, "unknown flag --bogus"},
+        {{"-x"}, "unknown flag -x"},
+        {{"--Headless"}, "unknown flag --Headless"},
+        {{"--headless", "stray"}, "unexpected argument \"stray\""},
+        {{"--frames"}, "--frames needs a value (N)"},
+        {{"--frames", "--headless"}, "--frames needs a value"},
+        {{"--frames", "-1"}, "--frames: \"-1\""},
+        {{"--frames", "+5"}, "--frames: \"+5\""},
+        {{"--frames", "ten"}, "--frames: \"ten\""},
+        {{"--frames", "1e3"}, "--frames: \"1e3\""},
+        {{"--frames", "0x10"}, "--frames: \"0x10\""},
+        {{"--frames", " 5"}, "--frames: \" 5\""},
+        {{"--frames", "2147483648"}, "--frames: \"2147483648\" is out of range"},
+        {{"--frames="}, "--frames: is empty"},
+        {{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is out of range"},
+        {{"--seed", "-3"}, "--seed"},
+        {{"--level", "0"}, "--level: \"0\" is out of range"},
+        {{"--level", "10000"}, "--level: \"10000\" is out of range"},
+        {{"--data-dir"}, "--data-dir needs a value (DIR)"},
+        {{"--data-dir", ""}, "--data-dir: is empty"},
+        {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" must be a .png file name"},
+        {{"--screenshot", ".png"}, "--screenshot"},
+        {{"--check-map"}, "--check-map needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const BadCase& c : cases) {
+        std::string joined;
+        for (auto& a : c.args) joined += "[" + a + "] ";
+        auto r = ParseCommandLine(c.args);
+        EXPECT_FALSE(r.ok) << joined;
+        EXPECT_EQ(r.exitCode, 2) << joined;
+        EXPECT_NE(r.message.find(c.mustSay), std::string::npos) << joined << " -> " << r.message;
+    }
+}
+
+TEST(CommandLineTest, HelpListsEveryFlag) {
+    std::string help = app::HelpText();
+    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
+                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--help",
+                             "--version"})
+        EXPECT_NE(help.find(flag), std::string::npos) << flag;
+}
+
+// ---- the castlerun program itself ----
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+ProgramRun RunCastlerun(const std::string& args, const std::string& env = "") {
+    char tmpl[] = "/tmp/castle_cli_err_XXXXXX";
+    int fd = mkstemp(tmpl);
+    close(fd);
+    std::string cmd = env + " " + CASTLERUN_EXE + " " + args + " 2>" + tmpl + " </dev/null";
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    FILE* e = fopen(tmpl, "r");
+    while (e && (n = fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
+    if (e) fclose(e);
+    unlink(tmpl);
+    return r;
+}
+
+std::string LastLine(const std::string& text) {
+    std::string t = text;
+    while (!t.empty() && t.back() == '\n') t.pop_back();
+    size_t nl = t.rfind('\n');
+    return nl == std::string::npos ? t : t.substr(nl + 1);
+}
+
+// A strict reader for one JSON value; top-level object members are collected as raw text.
+class JsonCheck {
+public:
+    explicit JsonCheck(const std::string& s) : s_(s) {}
+    bool ParseTopObject(std::map<std::string, std::string>& members) {
+        Ws();
+        if (!Eat('{')) return false;
+        Ws();
+        if (Eat('}')) return End();
+        for (;;) {
+            Ws();
+            std::string key;
+            if (!String(&key)) return false;
+            Ws();
+            if (!Eat(':')) return false;
+            Ws();
+            size_t start = i_;
+            if (!Value()) return false;
+            members[key] = s_.substr(start, i_ - start);
+            Ws();
+            if (Eat('}')) return End();
+            if (!Eat(',')) return false;
+        }
+    }
+
+private:
+    bool End() {
+        Ws();
+        return i_ == s_.size();
+    }
+    void Ws() {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r')) ++i_;
+    }
+    bool Eat(char c) {
+        if (i_ < s_.size() && s_[i_] == c) return ++i_, true;
+        return false;
+    }
+    bool Lit(const char* w) {
+        std::string word = w;
+        if (s_.compare(i_, word.size(), word) != 0) return false;
+        i_ += word.size();
+        return true;
+    }
+    bool String(std::string* out) {
+        if (!Eat('"')) return false;
+        while (i_ < s_.size()) {
+            unsigned char c = static_cast<unsigned char>(s_[i_++]);
+            if (c == '"') return true;
+            if (c < 0x20) return false;
+            if (c == '\\') {
+                if (i_ >= s_.size()) return false;
+                char e = s_[i_++];
+                if (e == 'u') {
+                    for (int k = 0; k < 4; ++k)
+                        if (i_ >= s_.size() || !isxdigit(static_cast<unsigned char>(s_[i_++]))) return false;
+                } else if (std::string("\"\\/bfnrt").find(e) == std::string::npos) {
+                    return false;
+                }
+                if (out) *out += '?';
+            } else if (out) {
+                *out += static_cast<char>(c);
+            }
+        }
+        return false;
+    }
+    bool Number() {
+        size_t start = i_;
+        Eat('-');
+        if (Eat('0')) {
+        } else if (i_ < s_.size() && s_[i_] >= '1' && s_[i_] <= '9') {
+            while (i_ < s_.size() && isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+        } else {
+            return false;
+        }
+        if (Eat('.')) {
+            if (i_ >= s_.size() || !isdigit(static_cast<unsigned char>(s_[i_]))) return false;
+            while (i_ < s_.size() && isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+        }
+        if (Eat('e') || Eat('E')) {
+            if (!Eat('+')) Eat('-');
+            if (i_ >= s_.size() || !isdigit(static_cast<unsigned char>(s_[i_]))) return false;
+            while (i_ < s_.size() && isdigit(static_cast<unsigned char>(s_[i_]))) ++i_;
+        }
+        return i_ > start;
+    }
+    bool Value() {
+        Ws();
+        if (i_ >= s_.size()) return false;
+        char c = s_[i_];
+        if (c == '"') return String(nullptr);
+        if (c == 't') return Lit("true");
+        if (c == 'f') return Lit("false");
+        if (c == 'n') return Lit("null");
+        if (c == '{' || c == '[') {
+            char close = c == '{' ? '}' : ']';
+            ++i_;
+            Ws();
+            if (Eat(close)) return true;
+            for (;;) {
+                Ws();
+                if (c == '{') {
+                    if (!String(nullptr)) return false;
+                    Ws();
+                    if (!Eat(':')) return false;
+                }
+                if (!Value()) return false;
+                Ws();
+                if (Eat(close)) return true;
+                if (!Eat(',')) return false;
+            }
+        }
+        return Number();
+    }
+    const std::string& s_;
+    size_t i_ = 0;
+};
+
+class CastlerunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/castle_cli_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::string dir;
+};
+
+TEST_F(CastlerunTest, HeadlessRunEndsWithAJsonStateLine) {
+    ProgramRun r = RunCastlerun("--headless --frames 10 --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::string last = LastLine(r.out);
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(last).ParseTopObject(members)) << last;
+    EXPECT_EQ(members["scene"], "\"Home\"");
+    EXPECT_EQ(members["frames"], "10");
+    EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
+
+    // The same seed gives the same run.
+    ProgramRun again = RunCastlerun("--headless --frames 10 --data-dir " + dir);
+    EXPECT_EQ(LastLine(again.out), last);
+}
+
+TEST_F(CastlerunTest, WithoutADisplayTheGameFallsBackToHeadless) {
+    ProgramRun r = RunCastlerun("--frames 3 --data-dir " + dir, "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("running headless"), std::string::npos) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["frames"], "3");
+}
+
+TEST_F(CastlerunTest, BadCommandLineExitsWith2AndSaysWhy) {
+    ProgramRun r = RunCastlerun("--headless --frames banana --data-dir " + dir);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("--frames"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    ProgramRun u = RunCastlerun("--warp 9");
+    EXPECT_EQ(u.exitCode, 2);
+    EXPECT_NE(u.err.find("unknown flag --warp"), std::string::npos) << u.err;
+}
+
+TEST_F(CastlerunTest, VersionAndHelp) {
+    ProgramRun v = RunCastlerun("--version");
+    EXPECT_EQ(v.exitCode, 0);
+    EXPECT_EQ(v.out, std::string("castlerun ") + CASTLE_VERSION + "\n");
+    ProgramRun h = RunCastlerun("--help");
+    EXPECT_EQ(h.exitCode, 0);
+    EXPECT_NE(h.out.find("--check-map FILE.tmx"), std::string::npos);
+}
+
+TEST_F(CastlerunTest, DamagedSettingsFileDoesNotStopTheGame) {
+    { FILE* f = fopen((dir + "/settings.db").c_str(), "w"); fputs("definitely not sqlite, but long enough to look like a file", f); fclose(f); }
+    ProgramRun r = RunCastlerun("--headless --frames 2 --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("moved it to"), std::string::npos) << r.err;
+    std::map<std::string, std::string> members;
+    EXPECT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+}
+
+}  // namespace
