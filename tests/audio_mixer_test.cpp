@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioBackend.h"
+#include "platform/core/Log.h"
+
+using namespace engine;
+
+namespace {
+
+std::string Tone(int frames) {
+    std::string s;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    auto u16 = [&](uint16_t v) { s += static_cast<char>(v & 0xff), s += static_cast<char>(v >> 8); };
+    s += "RIFF";
+    u32(36 + static_cast<uint32_t>(frames) * 2);
+    s += "WAVEfmt ";
+    u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
+    s += "data";
+    u32(static_cast<uint32_t>(frames) * 2);
+    for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i / 25) % 2 ? 3000 : -3000));
+    return s;
+}
+
+// Runs on SDL's dummy audio driver (set for every test by ctest).
+TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_AUDIODRIVER=dummy";
+    std::string error;
+    auto backend = OpenMixerAudioBackend(&error);
+    ASSERT_TRUE(backend) << error;
+    EXPECT_STREQ(backend->name(), "SDL2_mixer");
+
+    AudioClipRef loop = AudioClip::FromWavBytes("loop", Tone(22050));
+    AudioClipRef blip = AudioClip::FromWavBytes("blip", Tone(2205));
+    AudioClipRef silent = AudioClip::Silent("missing");
+    ASSERT_FALSE(loop->silent());
+
+    AudioRequest music{loop, 1, "music", 1, true, false, 0, 1};
+    backend->Play(music);
+    EXPECT_TRUE(backend->IsPlaying(1, 0));
+    backend->SetSourceVolume(1, 1, true);  // muted: runs on
+    EXPECT_TRUE(backend->IsPlaying(1, 0));
+    backend->Stop(1, 0, 1);
+    EXPECT_FALSE(backend->IsPlaying(1, 0));
+
+    // Many overlapping one-shots from several sources: more than there are channels.
+    for (int i = 0; i < 60; ++i) backend->PlayOneShot({blip, static_cast<AudioSourceId>(2 + i % 3), "fx", 0.5f, false, false, 0, 1});
+    backend->PlayOneShot({silent, 2, "fx", 1, false, false, 0, 1});
+    // More voices than were reserved at the start.
+    for (AudioSourceId id = 10; id < 30; ++id) backend->Play({loop, id, "v", 1, true, false, 0, 1});
+    for (AudioSourceId id = 10; id < 30; ++id) EXPECT_TRUE(backend->IsPlaying(id, 0)) << id;
+    // A loop of a silent clip plays until stopped; a single play of it is over at once.
+    backend->Play({silent, 40, "s", 1, true, false, 0, 1});
+    EXPECT_TRUE(backend->IsPlaying(40, 0));
+    backend->Play({silent, 41, "s", 1, false, false, 0, 1});
+    EXPECT_FALSE(backend->IsPlaying(41, 0));
+    for (AudioSourceId id = 2; id < 45; ++id) backend->Release(id);
+    EXPECT_FALSE(backend->IsPlaying(40, 0));
+}
+
+TEST(AudioMixerTest, NoDeviceFallsBackToSilenceWithALogLine) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    std::vector<std::string> lines;
+    auto old = Log::SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
+    auto backend = CreateAudioBackend(false);
+    Log::SetSink(old);
+    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    EXPECT_STREQ(backend->name(), "silent");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
+}
+
+}  // namespace
