@@ -28,10 +28,29 @@ std::string Tone(int frames) {
     return s;
 }
 
-// Runs on SDL's dummy audio driver (set for every test by ctest).
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedEnv() {
+        if (had_) setenv(name_, old_.c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
+// Runs on SDL's dummy audio driver: a real mixer and device, no speakers.
 TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
-    const char* driver = std::getenv("SDL_AUDIODRIVER");
-    if (!driver || std::string(driver) != "dummy") GTEST_SKIP() << "needs SDL_AUDIODRIVER=dummy";
+    ScopedEnv driver("SDL_AUDIODRIVER", "dummy");
     std::string error;
     auto backend = OpenMixerAudioBackend(&error);
     ASSERT_TRUE(backend) << error;
@@ -66,14 +85,11 @@ TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
 }
 
 TEST(AudioMixerTest, NoDeviceFallsBackToSilenceWithALogLine) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
     std::vector<std::string> lines;
     auto old = Log::SetSink([&](LogLevel, const std::string& m) { lines.push_back(m); });
     auto backend = CreateAudioBackend(false);
     Log::SetSink(old);
-    if (before) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
     EXPECT_STREQ(backend->name(), "silent");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("no audio device"), std::string::npos) << lines[0];
