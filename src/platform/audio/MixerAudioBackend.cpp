@@ -127,7 +127,8 @@ private:
         for (int ch = 0; ch < voices; ++ch) Mix_GroupChannel(ch, -1);
         for (int ch = voices - 1; ch >= old; --ch) freeVoices_.push_back(ch);
         reservedVoices_ = voices;
-        owner_.assign(static_cast<size_t>(voices + kOneShotChannels), 0);
+        owner_.resize(static_cast<size_t>(voices + kOneShotChannels), 0);
+        for (int ch = old; ch < voices; ++ch) owner_[static_cast<size_t>(ch)] = 0;  // now voices
     }
 
     int TakeVoiceChannel() {
