@@ -29,7 +29,7 @@ void RunHeadless(engine::Engine& engine, const CommandLine& options) {
 void WarnNotWired(const CommandLine& o) {
     struct Unwired { const char* flag; bool given; };
     for (Unwired u : {Unwired{"--input", !o.inputFile.empty()}, Unwired{"--record", !o.recordFile.empty()},
-                      Unwired{"--screenshot", !o.screenshotFile.empty()}})
+                      Unwired{"--screenshot (headless)", o.headless && !o.screenshotFile.empty()}})
         if (u.given) engine::Log::Warning(std::string(u.flag) + " is not supported by this build yet; ignored");
 }
 

@@ -1,12 +1,54 @@
-// STAND-IN until the display backend (src/platform/render/) provides the windowed loop:
-// replace this file's body with the real window, renderer, audio and input set-up.
+// The windowed loop on the display backend: real frame times, events, drawing, presenting.
 #include "app/Windowed.h"
+
+#include <chrono>
+#include <cstdlib>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Display.h"
+#include "platform/render/Renderer.h"
 
 namespace app {
 
-bool RunWindowed(engine::Engine&, const CommandLine&, std::string& why) {
-    why = "the display backend is not part of this build yet";
+namespace {
+// SDL quietly falls back to an invisible offscreen window when there is no display; a game
+// nobody can see should run headless instead, as `make run` does.
+bool NoDisplay() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return !(x && *x) && !(wayland && *wayland);
+#else
     return false;
+#endif
+}
+}  // namespace
+
+bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why) {
+    if (NoDisplay()) {
+        why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    engine::DisplayOptions displayOptions;
+    displayOptions.showFps = options.fps;
+    engine::Display display(displayOptions);
+    if (!display.ok()) {
+        why = display.error().empty() ? "the window could not be opened" : display.error();
+        return false;
+    }
+    engine::Renderer renderer(display);
+    auto last = std::chrono::steady_clock::now();
+    for (int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
+        if (!display.PumpEvents() || engine.quitRequested()) break;
+        auto now = std::chrono::steady_clock::now();
+        engine.Step(std::chrono::duration<double>(now - last).count());
+        last = now;
+        renderer.Render(engine.scene());
+        bool lastFrame = options.frames && frame + 1 == *options.frames;
+        if (lastFrame && !options.screenshotFile.empty()) display.SaveScreenshot(options.screenshotFile);
+        display.Present();
+    }
+    return true;
 }
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #pragma once
-// The windowed main loop. The display backend provides it; until it exists the stand-in in
-// Windowed.cpp reports that no display is available and the game runs headless instead.
+// The windowed main loop. When no window can be opened (no display, no video driver) it says so
+// and the caller runs the game headless instead.
 #include <string>
 
 #include "app/CommandLine.h"
