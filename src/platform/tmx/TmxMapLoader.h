@@ -1,0 +1,54 @@
+#pragma once
+// Reads orthogonal Tiled maps (TMX as Tiled 1.8 writes them) and builds their tile layers.
+//
+//   auto map = engine::TmxMapLoader::CreateMap(text, "Maps", levelObject, {}, 0, false,
+//       [](engine::TmxMap& m) { m.GenerateColliders2D("physics"); });
+//
+// Tile data may be CSV, base64, base64+zlib, base64+gzip or plain <tile> elements; flip bits stay in
+// the gids. Tilesets must be embedded; their images are looked up as RESOURCES/mapsPath/FILE.
+// Each tile layer becomes a child object of the parent carrying a TilemapLayer, 32 map pixels per
+// world unit, map y down turned into world y up, the map's origin at the parent's origin.
+// Bad data stops the reading at the first bad element (what was built stays, the completion
+// handler is not called) and logs "NAME:LINE: message"; the returned map carries the same text.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+#include "platform/tmx/TmxMap.h"
+
+namespace engine {
+
+class GameObject;
+class XmlElement;
+
+// The base look handed to every tile layer.
+struct TileMaterial {
+    std::string name = "Default";
+    Color color = Color::White();
+};
+
+class TmxMapLoader {
+public:
+    using LoadedHandler = std::function<void(TmxMap&)>;
+
+    static std::shared_ptr<TmxMap> CreateMap(const std::string& mapText, const std::string& mapsPath,
+                                             GameObject* parent, const TileMaterial& material, int sortingOrder,
+                                             bool makeUnique, const LoadedHandler& onLoaded,
+                                             int ellipsePrecision = 16, bool simpleTileObjectCalculation = false,
+                                             double clipperArcTolerance = 0.25, double clipperMiterLimit = 2.0,
+                                             ClipperJoinType joinType = ClipperJoinType::Round,
+                                             ClipperEndType endType = ClipperEndType::ClosedPolygon,
+                                             float deltaOffset = 0, const std::string& sourceName = "map");
+
+    // Reads a map text without building anything. On failure map.ok is false and map.error says
+    // what and where; the data read before the problem stays in map.data.
+    static bool Parse(const std::string& mapText, const std::string& imageFolder, TmxMap& map);
+
+    // Decodes the gids of one <data> element (any supported encoding); false with a message on
+    // bad data. expected = width * height.
+    static bool DecodeTileData(const XmlElement& data, size_t expected, std::vector<uint32_t>& gids,
+                               std::string& problem, int& problemLine);
+};
+
+}  // namespace engine
