@@ -10,6 +10,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateReport.h"
+#include "platform/audio/Audio.h"
+#include "platform/input/InputScript.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Display.h"
+#include "platform/render/Renderer.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -26,11 +31,36 @@ void RunHeadless(engine::Engine& engine, const CommandLine& options) {
     for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(kHeadlessFrameSeconds);
 }
 
-void WarnNotWired(const CommandLine& o) {
-    struct Unwired { const char* flag; bool given; };
-    for (Unwired u : {Unwired{"--input", !o.inputFile.empty()}, Unwired{"--record", !o.recordFile.empty()},
-                      Unwired{"--screenshot (headless)", o.headless && !o.screenshotFile.empty()}})
-        if (u.given) engine::Log::Warning(std::string(u.flag) + " is not supported by this build yet; ignored");
+// Scripted input and recording work the same with and without a window.
+bool SetUpInput(engine::Engine& engine, const CommandLine& options) {
+    auto& input = engine.GetSystem<engine::VirtualInput>();
+    if (!options.inputFile.empty()) {
+        engine::InputScript script = engine::InputScript::Load(options.inputFile);
+        if (!script.ok()) {
+            for (const std::string& e : script.errors()) std::fprintf(stderr, "castlerun: --input: %s\n", e.c_str());
+            return false;
+        }
+        input.PlayScript(script);
+    }
+    if (!options.recordFile.empty() && !input.StartRecording(options.recordFile)) {
+        std::fprintf(stderr, "castlerun: --record: cannot write %s\n", options.recordFile.c_str());
+        return false;
+    }
+    return true;
+}
+
+// A headless run draws only the frame it is asked to save.
+bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path) {
+    engine::Display display(true, 1280, 720);
+    if (!display.ok()) {
+        engine::Log::Error("--screenshot: no offscreen renderer: " + display.error());
+        return false;
+    }
+    engine::Renderer renderer(display);
+    renderer.Render(engine.scene());
+    bool saved = display.SaveScreenshot(path);
+    display.Present();
+    return saved;
 }
 
 }  // namespace
@@ -54,7 +84,6 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         std::fprintf(stderr, "castlerun: --check-map: map checking is not part of this build yet\n");
         return 1;
     }
-    WarnNotWired(options);
 
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
@@ -71,12 +100,18 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         engineOptions.headless = options.headless;
         engine::Engine engine(engineOptions);
         game::RegisterGameScenes(engine);
+        engine.GetSystem<engine::Audio>().UseDefaultBackend(options.headless);
+        if (!SetUpInput(engine, options)) return 2;
 
-        std::string first = "Home";
+        // The game opens at home; a level given on the command line (or a build without a
+        // home scene yet) goes straight to play.
+        std::string first = engine.HasScene("Home") ? "Home" : "Game";
         if (options.level) {
             store->SetInt("CurrentLevel", static_cast<int32_t>(*options.level));
             if (engine.HasScene("Game")) first = "Game";
             else engine::Log::Warning("--level: there is no \"Game\" scene yet; starting at \"Home\"");
+        } else if (first == "Game" && store->GetInt("CurrentLevel") < 1) {
+            store->SetInt("CurrentLevel", 1);
         }
         if (!engine.LoadSceneNow(first)) {
             std::fprintf(stderr, "castlerun: cannot open the scene \"%s\"\n", first.c_str());
@@ -93,6 +128,8 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             }
             if (headless) {
                 RunHeadless(engine, options);
+                if (!options.screenshotFile.empty() && !SaveHeadlessScreenshot(engine, options.screenshotFile))
+                    code = 1;
                 if (options.fps) {
                     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
                     double fps = secs > 0 ? static_cast<double>(engine.time().frameCount()) / secs : 0;
@@ -103,6 +140,7 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
                 std::fflush(out);
             }
         }
+        engine.GetSystem<engine::VirtualInput>().StopRecording();
     }
     engine::Config::SetInstance(nullptr);
     engine::SettingsStore::SetInstance(nullptr);

@@ -3,10 +3,13 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Display.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/EventSystem.h"
 
 namespace app {
 
@@ -22,6 +25,14 @@ bool NoDisplay() {
     return false;
 #endif
 }
+// With vsync the display paces the loop; the target frame rate caps it where vsync is off.
+void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart) {
+    int fps = engine.time().targetFrameRate();
+    if (fps <= 0) return;
+    auto budget = std::chrono::duration<double>(1.0 / fps);
+    auto spent = std::chrono::steady_clock::now() - frameStart;
+    if (spent < budget) std::this_thread::sleep_for(budget - spent);
+}
 }  // namespace
 
 bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why) {
@@ -36,6 +47,11 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         why = display.error().empty() ? "the window could not be opened" : display.error();
         return false;
     }
+    auto& input = engine.GetSystem<engine::VirtualInput>();
+    input.EnableControllers();
+    int inputListener = display.AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
+    auto& ui = engine.GetSystem<engine::EventSystem>();
+    ui.Attach(display);
     engine::Renderer renderer(display);
     auto last = std::chrono::steady_clock::now();
     for (int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
@@ -47,7 +63,11 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         bool lastFrame = options.frames && frame + 1 == *options.frames;
         if (lastFrame && !options.screenshotFile.empty()) display.SaveScreenshot(options.screenshotFile);
         display.Present();
+        PaceFrame(engine, now);
     }
+    // The display goes first; nothing may keep listening to it.
+    ui.Detach();
+    display.RemoveEventListener(inputListener);
     return true;
 }
 
