@@ -212,9 +212,19 @@ void Physics2D::Unregister(Collider2D& c, bool notify) {
             ++it;
         }
     }
-    if (!notify) return;
-    for (auto& o : ended)
+    if (!notify || quiet_) return;
+    for (auto& o : ended) deferredExits_.push_back(o);
+    if (delivering_ == 0) DeliverDeferred();
+}
+
+void Physics2D::DeliverDeferred() {
+    ++delivering_;
+    for (size_t i = 0; i < deferredExits_.size(); ++i) {  // callbacks may add more
+        Overlap o = deferredExits_[i];
         if (o.a && o.b) Deliver(Event::Exit, *o.a, *o.b);
+    }
+    deferredExits_.clear();
+    --delivering_;
 }
 
 void Physics2D::SyncCollider(Collider2D& c) {
@@ -350,8 +360,11 @@ void Physics2D::Deliver(Event e, Collider2D& a, Collider2D& b) {
             }
         }
     };
+    ++delivering_;
     send(ra, rb);
     send(rb, ra);
+    --delivering_;
+    if (delivering_ == 0 && !deferredExits_.empty()) DeliverDeferred();
 }
 
 // --- Queries: every one goes through Accepts ----------------------------------------------

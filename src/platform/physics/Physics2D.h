@@ -109,6 +109,7 @@ private:
     void UpdateOverlaps();
     bool PairReports(const Collider2D& a, const Collider2D& b) const;
     void Deliver(Event e, Collider2D& a, Collider2D& b);
+    void DeliverDeferred();
     static uint64_t Key(const Collider2D& a, const Collider2D& b);
 
     Engine& engine_;
@@ -117,6 +118,8 @@ private:
     std::unordered_map<uint64_t, Overlap> overlaps_;
     uint32_t ignore_[layers::Count] = {};
     bool quiet_ = false;  // no notifications while a scene is being unloaded
+    int delivering_ = 0;  // inside a notification: overlaps ended now report after it
+    std::vector<Overlap> deferredExits_;
 };
 
 }  // namespace engine
