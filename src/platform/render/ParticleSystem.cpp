@@ -8,6 +8,9 @@ namespace engine {
 void ParticleSystem::Awake() {
     serial_ = NextDrawSerial();
     scene().engine().GetSystem<RenderWorld>().AddDrawable(this);
+}
+
+void ParticleSystem::Start() {
     if (playOnAwake) Play();
 }
 

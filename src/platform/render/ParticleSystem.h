@@ -28,7 +28,7 @@ public:
     Color color = Color::White();
     int sortingOrder = 0;
     ParticleBurst burst;
-    bool playOnAwake = true;  // bursts when it wakes (effect templates)
+    bool playOnAwake = true;  // bursts on its first frame (effect templates), after set-up code ran
 
     void Play();              // one burst of burst.count
     void Emit(int count);
@@ -44,6 +44,7 @@ public:
     uint64_t drawSerial() const { return serial_; }
 
     void Awake() override;
+    void Start() override;
     void Update() override;
 
 private:

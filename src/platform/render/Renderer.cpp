@@ -203,6 +203,7 @@ void Renderer::Render(Scene& scene) {
     // Letterbox bars, then the view.
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
     SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
     SDL_RenderClear(r);
     SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
@@ -215,6 +216,7 @@ void Renderer::Render(Scene& scene) {
         Color bg = cam->backgroundColor;
         SDL_SetRenderDrawColor(r, To8(bg.r), To8(bg.g), To8(bg.b), 255);
         SDL_RenderFillRect(r, nullptr);
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         View v;
         Vector3 p = cam->transform().position();
         v.cx = p.x;
@@ -242,6 +244,7 @@ void Renderer::Render(Scene& scene) {
         }
     }
 
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     // UI on top, canvas by canvas.
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.Canvases())

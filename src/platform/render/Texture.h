@@ -21,7 +21,7 @@ public:
     // Loads a PNG; the same path gives the same texture. Null (and an error line naming the
     // file) when it cannot be read.
     static std::shared_ptr<Texture> Load(const std::string& path);
-    // Takes ownership of the surface (converted to 32-bit RGBA). Null for a null surface.
+    // Takes ownership of the surface (converted to 32-bit ARGB, the renderers' own layout). Null for a null surface.
     static std::shared_ptr<Texture> FromSurface(SDL_Surface* surface, std::string name = "");
     // A plain w x h block of one colour (placeholders, tests, UI panels without art).
     static std::shared_ptr<Texture> Solid(int width, int height, Color color);

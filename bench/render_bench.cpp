@@ -1,0 +1,83 @@
+// One 1280x720 frame with the software renderer: a view full of 32x32 tiles plus 200 sprites.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Display.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Tilemap.h"
+
+using namespace engine;
+
+namespace {
+
+std::string WriteTileset() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int i = 0; i < 64; ++i) {
+        SDL_Rect r{(i % 8) * 32, (i / 8) * 32, 32, 32};
+        SDL_FillRect(s, &r, SDL_MapRGBA(s->format, static_cast<Uint8>(i * 4), 120, static_cast<Uint8>(255 - i * 4), 255));
+    }
+    std::string path = (std::filesystem::temp_directory_path() / "castle_bench_tiles.png").string();
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+void BM_RenderFrameTilesAndSprites(benchmark::State& state) {
+    const int spriteCount = static_cast<int>(state.range(0));
+    const bool tiles = state.range(1) != 0;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
+    Engine engine;
+    Renderer renderer(display);
+    Scene& scene = engine.scene();
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
+    cam->orthographicSize = 11.25f;  // 32 px per unit: 40 x 22.5 units in view
+    cam->transform().SetPosition({100.3f, -11.1f, -10});
+
+    GameObject* map = scene.CreateObject("Map");
+    map->SetActive(tiles);
+    auto* layer = map->AddComponent<TilemapLayer>();
+    layer->width = 400;
+    layer->height = 30;
+    layer->gids.resize(static_cast<size_t>(layer->width) * layer->height);
+    for (size_t i = 0; i < layer->gids.size(); ++i) layer->gids[i] = 1 + static_cast<uint32_t>(i % 64);
+    TilesetInfo ts;
+    ts.imagePath = WriteTileset();
+    ts.columns = 8;
+    ts.tileCount = 64;
+    layer->tilesets.push_back(ts);
+
+    auto spriteTexture = Texture::Solid(32, 32, Color{1, 0.8f, 0.2f, 1});
+    for (int i = 0; i < spriteCount; ++i) {
+        GameObject* o = scene.CreateObject("sprite");
+        o->transform().SetPosition({82.0f + (i % 20) * 1.9f, -20.0f + (i / 20) * 2.0f, 0});
+        if (i % 3 == 0) o->transform().SetLocalScale({-1, 1, 1});
+        auto* sr = o->AddComponent<SpriteRenderer>(Sprite::FromTexture(spriteTexture, {0.5f, 0}));
+        sr->sortingOrder = i % 4;
+        sr->color = {1, 1, 1, i % 5 == 0 ? 0.6f : 1.0f};
+    }
+    for (auto _ : state) {
+        renderer.Render(scene);
+        display.Present();
+    }
+    state.counters["tiles"] = renderer.stats().tiles;
+    state.counters["sprites"] = renderer.stats().sprites;
+}
+// Args: sprites, tiles on/off. The first line is the frame asked for; the others split its cost.
+BENCHMARK(BM_RenderFrameTilesAndSprites)
+    ->Args({200, 1})
+    ->Args({0, 1})
+    ->Args({200, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

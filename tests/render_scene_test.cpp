@@ -1,0 +1,321 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Display.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/SpriteSheet.h"
+#include "platform/render/Tilemap.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIGraphic.h"
+
+using namespace engine;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << "," << c.g << "," << c.b << ")"; }
+
+Rgb PixelAt(SDL_Surface* s, int x, int y) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(static_cast<Uint32*>(rgba->pixels)[y * rgba->pitch / 4 + x], rgba->format, &r, &g, &b, &a);
+    SDL_FreeSurface(rgba);
+    return {r, g, b};
+}
+
+std::string TempDir() {
+    auto dir = std::filesystem::temp_directory_path() / ("castle_render_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+// A 64x32 tileset: tile 0 red, tile 1 green, written as a PNG like the real tilesets.
+std::string WriteTileset(const std::string& dir) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 32, 32}, right{32, 0, 32, 32};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    std::string path = dir + "/tiles.png";
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+TilemapLayer* AddLayer(Scene& scene, const std::string& image, int width, Vector3 origin) {
+    GameObject* o = scene.CreateObject("Ground");
+    o->transform().SetPosition(origin);
+    TilemapLayer* layer = o->AddComponent<TilemapLayer>();
+    layer->width = width;
+    layer->height = 2;
+    layer->gids.assign(static_cast<size_t>(width) * 2, 1);
+    for (int c = 0; c < width; ++c) layer->gids[width + c] = 2;  // row 1 green
+    TilesetInfo ts;
+    ts.imagePath = image;
+    ts.columns = 2;
+    ts.tileCount = 2;
+    ts.imageWidth = 64;
+    ts.imageHeight = 32;
+    layer->tilesets.push_back(ts);
+    return layer;
+}
+
+// 320x180 view, orthographic size 2.8125: exactly 32 pixels per unit, world (0,0) at pixel (160,90).
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() : display(DisplayOptions{.headless = true, .width = 320, .height = 180}), renderer(display) {
+        GameObject* cam = engine.scene().CreateObject("Main Camera");
+        camera = cam->AddComponent<Camera>();
+        camera->orthographicSize = 2.8125f;
+        camera->backgroundColor = {0, 0, 0.5f, 1};
+        dir = TempDir();
+        tileset = WriteTileset(dir);
+    }
+    ~RenderTest() override { std::filesystem::remove_all(dir); }
+    SpriteRenderer* AddSprite(Color texColor, Vector3 pos, int order, Color tint = Color::White()) {
+        GameObject* o = engine.scene().CreateObject("sprite");
+        o->transform().SetPosition(pos);
+        auto* sr = o->AddComponent<SpriteRenderer>(Sprite::FromTexture(Texture::Solid(32, 32, texColor)));
+        sr->sortingOrder = order;
+        sr->color = tint;
+        return sr;
+    }
+    SDL_Surface* Shot() {
+        renderer.Render(engine.scene());
+        std::string path = dir + "/shot.png";
+        EXPECT_TRUE(display.SaveScreenshot(path));
+        return IMG_Load(path.c_str());
+    }
+    Display display;
+    Engine engine;
+    Renderer renderer;
+    Camera* camera = nullptr;
+    std::string dir, tileset;
+};
+
+TEST_F(RenderTest, ScreenshotShowsTilesSpritesTintAndBackgroundAtKnownPixels) {
+    AddLayer(engine.scene(), tileset, 10, {-5, 0, 0});           // rows cover y -1..0 (red) and -2..-1 (green)
+    AddSprite({0, 0, 1, 1}, {2, 1.5f, 0}, 0);                   // blue block centred at pixel (224, 42)
+    AddSprite(Color::White(), {-2, 1.5f, 0}, 0, {1, 1, 0, 1});  // white tinted yellow at (96, 42)
+    AddSprite({1, 1, 1, 1}, {0, -0.5f, 0}, -1);                 // under the tiles: hidden
+    AddSprite({1, 0, 1, 1}, {4, -0.5f, 0}, 5);                  // over the tiles: magenta at (288, 106)
+    SDL_Surface* shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    ASSERT_EQ(shot->w, 320);
+    EXPECT_EQ(PixelAt(shot, 10, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 10, 130), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelAt(shot, 160, 100), (Rgb{255, 0, 0}));  // the low-order sprite stays behind the tiles
+    EXPECT_EQ(PixelAt(shot, 224, 42), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(shot, 96, 42), (Rgb{255, 255, 0}));
+    EXPECT_EQ(PixelAt(shot, 288, 106), (Rgb{255, 0, 255}));
+    EXPECT_EQ(PixelAt(shot, 160, 170), (Rgb{0, 0, 128}));  // camera background below the map
+    // Sprite edges land on whole pixels: 208..239 is the blue block.
+    EXPECT_EQ(PixelAt(shot, 208, 42), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(shot, 207, 42), (Rgb{0, 0, 128}));
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, NegativeScaleMirrorsAndHalfAlphaBlends) {
+    // Left half red, right half green.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 16, 32}, right{16, 0, 16, 32};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    auto tex = Texture::FromSurface(s);
+    GameObject* a = engine.scene().CreateObject("plain");
+    a->transform().SetPosition({-2, 0, 0});
+    a->AddComponent<SpriteRenderer>(Sprite::FromTexture(tex));
+    GameObject* b = engine.scene().CreateObject("mirrored");
+    b->transform().SetPosition({2, 0, 0});
+    b->transform().SetLocalScale({-1, 1, 1});
+    b->AddComponent<SpriteRenderer>(Sprite::FromTexture(tex));
+    AddSprite(Color::White(), {0, 2, 0}, 0, {1, 1, 1, 0.5f});
+    SDL_Surface* shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 85, 90), (Rgb{255, 0, 0}));   // plain (x 80..111): red on the left
+    EXPECT_EQ(PixelAt(shot, 105, 90), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelAt(shot, 212, 90), (Rgb{0, 255, 0}));  // mirrored (x 208..239): green on the left
+    EXPECT_EQ(PixelAt(shot, 235, 90), (Rgb{255, 0, 0}));
+    Rgb blend = PixelAt(shot, 160, 26);                   // half white over dark blue
+    EXPECT_NEAR(blend.r, 128, 3);
+    EXPECT_NEAR(blend.b, 191, 3);
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, LetterboxBarsStayBlackAndUiDrawsAboveTheWorld) {
+    Display wide(DisplayOptions{.headless = true, .width = 400, .height = 180});  // bars of 40 px each side
+    Renderer wideRenderer(wide);
+    AddSprite({1, 0, 0, 1}, {0, 0, 0}, 100);
+    GameObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* panel = engine.scene().CreateObject("Panel", canvas);
+    panel->AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}).Size({100, 100});  // reference units: 25 px here
+    panel->AddComponent<UIPanel>()->color = {0, 1, 0, 1};
+    wideRenderer.Render(engine.scene());
+    SDL_Surface* shot = wide.backend().ReadPixels();
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 20, 90), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 380, 90), (Rgb{0, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 60, 90), (Rgb{0, 0, 128}));
+    EXPECT_EQ(PixelAt(shot, 200, 90), (Rgb{0, 255, 0}));   // the panel covers the sprite
+    EXPECT_EQ(PixelAt(shot, 200, 100), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelAt(shot, 214, 90), (Rgb{255, 0, 0}));   // the sprite shows around it
+    SDL_FreeSurface(shot);
+    canvas->SetActive(false);
+    wideRenderer.Render(engine.scene());
+    shot = wide.backend().ReadPixels();
+    EXPECT_EQ(PixelAt(shot, 200, 90), (Rgb{255, 0, 0}));
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {
+    AddLayer(engine.scene(), tileset, 100, {-50, 0, 0});
+    renderer.Render(engine.scene());
+    int shortLevel = renderer.stats().tiles;
+    GameObject* first = engine.scene().Find("Ground");
+    first->SetActive(false);
+    AddLayer(engine.scene(), tileset, 20000, {-10000, 0, 0});
+    renderer.Render(engine.scene());
+    EXPECT_EQ(renderer.stats().tiles, shortLevel);
+    EXPECT_GT(shortLevel, 0);
+    EXPECT_LE(shortLevel, 12 * 2);  // 10 columns in view plus partial ones, 2 rows
+}
+
+TEST_F(RenderTest, FlippedTileBitsAreDrawnMirrored) {
+    // One tile, left half red / right half green; the second cell holds it with the horizontal flip bit.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 16, 32}, right{16, 0, 16, 32};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    std::string path = dir + "/half.png";
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    GameObject* o = engine.scene().CreateObject("Flip");
+    TilemapLayer* layer = o->AddComponent<TilemapLayer>();
+    layer->width = 3;
+    layer->height = 1;
+    // Cell 2: rotated a quarter turn clockwise (horizontal + diagonal): red on top.
+    layer->gids = {1, 1 | TilemapLayer::kFlipHorizontal, 1 | TilemapLayer::kFlipHorizontal | TilemapLayer::kFlipDiagonal};
+    TilesetInfo ts;
+    ts.imagePath = path;
+    ts.columns = 1;
+    ts.tileCount = 1;
+    layer->tilesets.push_back(ts);
+    SDL_Surface* shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    // Cells cover x 160..191, 192..223, 224..255 and y 90..121.
+    EXPECT_EQ(PixelAt(shot, 165, 100), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 197, 100), (Rgb{0, 255, 0}));
+    EXPECT_EQ(PixelAt(shot, 240, 95), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 240, 117), (Rgb{0, 255, 0}));
+    SDL_FreeSurface(shot);
+}
+
+TEST_F(RenderTest, ParticlesFlyFallAndExpire) {
+    GameObject* o = engine.scene().CreateObject("Burst");
+    o->transform().SetPosition({1, 1, 0});
+    auto* ps = o->AddComponent<ParticleSystem>();
+    ps->sprite = Sprite::FromTexture(Texture::Solid(4, 4, Color::White()));
+    ps->burst.count = 12;
+    ps->burst.lifetimeMin = ps->burst.lifetimeMax = 0.5f;
+    EXPECT_EQ(ps->particleCount(), 0);  // plays on its first frame, with the settings made above
+    engine.Step(0.1);
+    EXPECT_EQ(ps->particleCount(), 12);
+    renderer.Render(engine.scene());
+    EXPECT_EQ(renderer.stats().particles, 12);
+    for (auto& p : ps->particles()) {
+        float d = (p.position - Vector2{1, 1}).Length();  // 2..5 units/s for 0.1 s, bent by gravity
+        EXPECT_GT(d, 0.05f);
+        EXPECT_LT(d, 0.7f);
+    }
+    for (int i = 0; i < 5; ++i) engine.Step(0.1);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(RenderTest, CameraMapsWorldAndScreenBothWays) {
+    camera->transform().SetPosition({10, 3, -10});
+    EXPECT_FLOAT_EQ(camera->PixelsPerUnit(), 32);
+    Vector2 p = camera->WorldToScreen({11, 4, 0});
+    EXPECT_FLOAT_EQ(p.x, 160 + 32);
+    EXPECT_FLOAT_EQ(p.y, 90 + 32);
+    Vector3 w = camera->ScreenToWorld(p);
+    EXPECT_FLOAT_EQ(w.x, 11);
+    EXPECT_FLOAT_EQ(w.y, 4);
+    EXPECT_EQ(Camera::main(), camera);
+    Screen::SetSize(1920, 1080);
+    camera->orthographicSize = 5;
+    EXPECT_NEAR(camera->viewWidth(), 17.778f, 0.001f);
+    camera->gameObject().SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    Screen::SetSize(320, 180);
+}
+
+TEST(SpriteTest, BoundsFollowPivotScaleAndMirroring) {
+    Engine engine;
+    GameObject* o = engine.scene().CreateObject("hero");
+    Sprite s = Sprite::FromTexture(Texture::Solid(32, 64, Color::White()), {0.25f, 0});
+    auto* sr = o->AddComponent<SpriteRenderer>(s);
+    o->transform().SetPosition({5, 1, 0});
+    Rect b = sr->Bounds();
+    EXPECT_FLOAT_EQ(b.x, 4.75f);
+    EXPECT_FLOAT_EQ(b.y, 1);
+    EXPECT_FLOAT_EQ(b.width, 1);
+    EXPECT_FLOAT_EQ(b.height, 2);
+    o->transform().SetLocalScale({-2, 1, 1});  // mirrored about the pivot
+    b = sr->Bounds();
+    EXPECT_FLOAT_EQ(b.x, 3.5f);
+    EXPECT_FLOAT_EQ(b.width, 2);
+}
+
+TEST(SpriteSheetTest, AtlasLinesGiveFramesSortedByIndexAndBadLinesAreReported) {
+    auto texture = Texture::Solid(128, 32, Color::White());
+    std::vector<std::string> errors;
+    auto old = Log::SetSink([&](LogLevel l, const std::string& m) {
+        if (l >= LogLevel::Warning) errors.push_back(m);
+    });
+    auto sheet = SpriteSheet::FromText(
+        "# player frames\n"
+        "small_run_10 0 0 8 8 0.5 0\n"
+        "small_run_2 8 0 8 8 0.5 0\n"
+        "small_run_0 16 0 8 8 0.5 0\r\n"
+        "small_runner_1 24 0 8 8 0.5 0\n"
+        "small_idle_0 32 0 16 32 0.5 0\n"
+        "broken 1 2 3\n"
+        "outside 120 0 16 16 0.5 0\n"
+        "nan x 0 16 16 0.5 0\n",
+        texture, "player.atlas");
+    Log::SetSink(old);
+    ASSERT_NE(sheet, nullptr);
+    auto run = sheet->FramesWithPrefix("small_run_");
+    ASSERT_EQ(run.size(), 3u);
+    EXPECT_EQ(run[0].rect.x, 16);
+    EXPECT_EQ(run[1].rect.x, 8);
+    EXPECT_EQ(run[2].rect.x, 0);
+    Sprite idle = sheet->Get("small_idle_0");
+    EXPECT_EQ(idle.rect, (PixelRect{32, 0, 16, 32}));
+    EXPECT_FLOAT_EQ(idle.pivot.x, 0.5f);
+    EXPECT_FLOAT_EQ(idle.size().y, 1.0f);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("player.atlas line 7"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("outside"), std::string::npos);
+    EXPECT_FALSE(sheet->Has("broken"));
+    EXPECT_EQ(SpriteSheet::Load("/nonexistent/sheet"), nullptr);
+}
+
+}  // namespace
