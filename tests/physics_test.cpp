@@ -172,7 +172,7 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectIncludingMirroring) {
     r = box->Bounds();
     EXPECT_NEAR(r.xMin(), 8, 1e-5f);
     EXPECT_NEAR(r.xMax(), 10, 1e-5f);
-    Steps(1);
+    Steps(4);  // a collider that never moved is looked at within four steps
     EXPECT_TRUE(box->moving());
     EXPECT_TRUE(Physics2D::Raycast({7, 0}, {1, 0}, 2));
     EXPECT_FALSE(Physics2D::Raycast({-1, 0}, {1, 0}, 4));
@@ -187,6 +187,7 @@ TEST_F(PhysicsTest, TriggersReportEnterStayExitToBothObjects) {
     auto* zoneLog = zone->gameObject().AddComponent<TriggerLog>();
     auto* body = Make<BoxCollider2D>("body", {-5, 0}, layers::Player, Vector2{1, 1});
     auto* bodyLog = body->gameObject().AddComponent<TriggerLog>();
+    body->SetMoving(true);
     auto* wall = Make<BoxCollider2D>("wall", {-5, 0}, layers::Platforms, Vector2{1, 1});  // two solids: silent
     wall->gameObject().AddComponent<TriggerLog>();
     Steps(2);

@@ -52,6 +52,7 @@ bool UsablePolygon(const b2Vec2* p, int n) {
 Physics2D::Physics2D(Engine& engine) : engine_(engine), world_(std::make_unique<b2World>(b2Vec2(0, 0))) {
     world_->SetAllowSleeping(false);
     world_->SetContinuousPhysics(false);
+    world_->SetAutoClearForces(false);  // nothing here applies forces
 }
 
 Physics2D::~Physics2D() {
@@ -246,6 +247,16 @@ void Physics2D::SyncTransforms() {
     for (size_t i = 0; i < colliders_.size(); ++i) SyncCollider(*colliders_[i]);
 }
 
+void Physics2D::SyncMoving(int staticPhase) {
+    // Moving colliders every time; colliders that never moved yet a quarter at a time (a level
+    // has thousands of them and they rarely start moving; the motor syncs its ground itself).
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        Collider2D* c = colliders_[i];
+        if (c->moving_ || (staticPhase >= 0 && static_cast<int>(i % kStaticSyncPhases) == staticPhase))
+            SyncCollider(*c);
+    }
+}
+
 void Physics2D::SyncColliders(const GameObject& object) {
     for (auto& comp : object.components())
         if (auto* c = dynamic_cast<Collider2D*>(comp.get())) SyncCollider(*c);
@@ -255,7 +266,8 @@ void Physics2D::SyncColliders(const GameObject& object) {
 
 void Physics2D::AfterFixedUpdate() {
     quiet_ = false;
-    SyncTransforms();
+    SyncMoving(staticPhase_);
+    staticPhase_ = (staticPhase_ + 1) % kStaticSyncPhases;
     // A zero-length step only refreshes the contacts: nothing in this world moves by itself.
     world_->Step(0.0f, 1, 1);
     UpdateOverlaps();
@@ -263,7 +275,7 @@ void Physics2D::AfterFixedUpdate() {
 
 void Physics2D::BeforeUpdate() {
     quiet_ = false;
-    SyncTransforms();
+    SyncMoving(-1);
 }
 
 void Physics2D::BeforeSceneUnload() { quiet_ = true; }

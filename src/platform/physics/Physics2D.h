@@ -81,8 +81,10 @@ public:
     // The one filter every query applies: in the world, on a layer of the mask, trigger rule.
     bool Accepts(const Collider2D& collider, int layerMask) const;
 
-    // Moves every collider body to where its object is now (done every fixed step and before
-    // each frame's Update; call it after teleporting objects if a query must see them at once).
+    // Moves every collider body to where its object is now. Each fixed step and before each
+    // frame's Update the moving colliders follow their objects; colliders that have never moved
+    // are looked at every fourth fixed step. Call this after placing objects by hand when a
+    // query must see them at once.
     void SyncTransforms();
     // The same for the colliders of one object only.
     void SyncColliders(const GameObject& object);
@@ -110,6 +112,9 @@ private:
     bool PairReports(const Collider2D& a, const Collider2D& b) const;
     void Deliver(Event e, Collider2D& a, Collider2D& b);
     void DeliverDeferred();
+    void SyncMoving(int staticPhase);  // -1: moving colliders only
+    static constexpr int kStaticSyncPhases = 4;
+    int staticPhase_ = 0;
     static uint64_t Key(const Collider2D& a, const Collider2D& b);
 
     Engine& engine_;
