@@ -1,0 +1,29 @@
+#pragma once
+// Session state of one attempt at a level, shared class-wide. The GameManager object of the play
+// scene only resets it when it first becomes active.
+#include <cstdint>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace game {
+
+class LevelLoad;
+class CameraController;
+class BackgroundManager;
+class UIManager;
+
+class GameManager : public engine::Component {
+public:
+    static engine::Ref<LevelLoad> _levelLoad;
+    static engine::Ref<CameraController> _camera;
+    static engine::Ref<BackgroundManager> _background;
+    static engine::Ref<UIManager> _UIManager;
+    static bool isGameOver;
+    static int32_t _gotCoin;
+    static int32_t _heart;
+
+    void Start() override;  // first enable: not game over, coins from the store, 3 hearts
+};
+
+}  // namespace game

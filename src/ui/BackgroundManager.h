@@ -1,0 +1,14 @@
+#pragma once
+// Chooses the level's background pictures. Only its registration and the revert call are here so far.
+#include "platform/core/Component.h"
+#include "session/GameManager.h"
+
+namespace game {
+
+class BackgroundManager : public engine::Component {
+public:
+    void OnEnable() override { GameManager::_background = this; }
+    void RevertBackground() {}
+};
+
+}  // namespace game
