@@ -2,11 +2,13 @@
 
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "app/CommandLine.h"
 #include "app/Windowed.h"
 #include "content/Scenes.h"
+#include "level/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateReport.h"
@@ -81,8 +83,12 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         return 0;
     }
     if (!options.checkMap.empty()) {
-        std::fprintf(stderr, "castlerun: --check-map: map checking is not part of this build yet\n");
-        return 1;
+        std::ostringstream json, problems;
+        int level = options.level ? static_cast<int>(*options.level) : -1;
+        int code = game::RunMapCheck(options.checkMap, level, json, problems);
+        std::fputs(json.str().c_str(), out);
+        std::fputs(problems.str().c_str(), stderr);
+        return code;
     }
 
     // The store outlives the engine: components may save while their scene is torn down.

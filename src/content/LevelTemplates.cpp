@@ -1,0 +1,188 @@
+#include "content/LevelTemplates.h"
+
+#include <string>
+
+#include "blocks/Block.h"
+#include "content/ContentArt.h"
+#include "content/LevelLooks.h"
+#include "level/LevelLoad.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "session/HiddenObject.h"
+
+namespace game {
+
+namespace {
+
+using content::kCellBottom;
+using content::kCellCentre;
+using engine::Vector2;
+
+// Drawing order of the level: tiles at 0, objects above, the player at 5, water in front.
+constexpr int kObjectOrder = 2;
+constexpr int kEnemyOrder = 3;
+constexpr int kWaterOrder = 7;
+
+engine::SpriteRenderer* Look(engine::GameObject& o, const engine::Sprite& sprite, int order = kObjectOrder) {
+    auto* r = o.AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->sortingOrder = order;
+    return r;
+}
+
+// A looping clip of the sheet's frames CLIP_0.. on the object.
+void Animated(engine::GameObject& o, const char* sheetName, const std::string& clip, float rate, bool centred,
+              Vector2 at, int order = kObjectOrder) {
+    auto sheet = content::Sheet(sheetName);
+    auto frames = centred ? content::CentredFrames(sheet.get(), clip, at) : content::PlacedFrames(sheet.get(), clip, at);
+    Look(o, frames.empty() ? engine::Sprite{} : frames.front(), order);
+    o.AddComponent<engine::Animator>(content::LoopController(clip, frames, rate));
+}
+
+// A box in the object's cell (or wider, from the cell's top-left corner).
+engine::BoxCollider2D* CellBox(engine::GameObject& o, Vector2 size, bool trigger) {
+    auto* box = o.AddComponent<engine::BoxCollider2D>(size, Vector2{size.x / 2, -size.y / 2});
+    box->isTrigger = trigger;
+    return box;
+}
+
+engine::Template Static(const char* name, const char* frame, Vector2 bottomCentre) {
+    return engine::Template(name, [=](engine::GameObject& o) {
+        if (auto sheet = content::Sheet("objects")) Look(o, content::Placed(sheet->Get(frame), bottomCentre));
+    });
+}
+
+// A block the player stands on and bumps from below; its look comes from its fields.
+engine::Template BlockTemplate(const char* name) {
+    return engine::Template(name, [](engine::GameObject& o) {
+        o.layer = engine::layers::Platforms;
+        o.AddComponent<Block>();
+        CellBox(o, {1, 1}, false);
+        Look(o, engine::Sprite{});
+        o.AddComponent<engine::Animator>();
+        o.AddComponent<content::BlockLook>();
+    });
+}
+
+// A platform hanging from the top of its cell, centred on it; the player lands on it from above.
+engine::Template PlatformTemplate(const char* name, const char* frames, float width) {
+    return engine::Template(name, [=](engine::GameObject& o) {
+        o.layer = engine::layers::MovingOneWayPlatforms;
+        auto sheet = content::Sheet("objects");
+        std::vector<engine::Sprite> sprites;
+        if (sheet)
+            for (const engine::Sprite& s : sheet->FramesWithPrefix(std::string(frames) + "_"))
+                sprites.push_back(content::Placed(s, {0.5f, -s.size().y}));
+        Look(o, sprites.empty() ? engine::Sprite{} : sprites.front());
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddState("idle", engine::AnimationClip::FromFrames(frames, {sprites.empty() ? engine::Sprite{} : sprites[0]}));
+        if (sprites.size() > 1)
+            c->AddState("shake", engine::AnimationClip::FromFrames(frames, {sprites[0], sprites[1]}, 20));
+        o.AddComponent<engine::Animator>(c);
+        auto* box = o.AddComponent<engine::BoxCollider2D>(Vector2{width, 0.5f}, Vector2{0.5f, -0.25f});
+        box->isTrigger = false;
+    });
+}
+
+// An enemy in the pose it walks in (facing left, towards the player), falling over on "Die".
+engine::Template EnemyTemplate(const char* name, const std::string& kind, bool centred = false) {
+    return engine::Template(name, [=](engine::GameObject& o) {
+        o.layer = engine::layers::Enemies;
+        auto sheet = content::Sheet("enemies");
+        Vector2 at = centred ? kCellCentre : kCellBottom;
+        auto frames = [&](const std::string& clip) {
+            return centred ? content::CentredFrames(sheet.get(), clip, at) : content::PlacedFrames(sheet.get(), clip, at);
+        };
+        auto move = frames(kind + "_move");
+        Look(o, move.empty() ? engine::Sprite{} : move.front(), kEnemyOrder);
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddParameter("Die", engine::AnimatorParameterType::Bool);
+        c->AddState("move", engine::AnimationClip::FromFrames(kind + "_move", move, 4));
+        auto dead = frames(kind + "_dead");
+        if (!dead.empty()) {
+            c->AddState("dead", engine::AnimationClip::FromFrames(kind + "_dead", dead, 1, false));
+            c->AddAnyStateTransition("dead", {engine::AnimatorCondition::IsTrue("Die")});
+        }
+        o.AddComponent<engine::Animator>(c);
+    });
+}
+
+}  // namespace
+
+void FillLevelTemplates(LevelLoad& load) {
+    load.coinPre = engine::Template("coinPre", [](engine::GameObject& o) {
+        Animated(o, "objects", "coin", 10, true, kCellCentre);
+    });
+    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
+    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
+    load.checkPointPre = Static("checkPointPre", "checkpoint_0", kCellBottom);
+    load.finishPre = engine::Template("finishPre", [](engine::GameObject& o) {
+        // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
+        auto sheet = content::Sheet("objects");
+        if (!sheet) return;
+        for (float bottom : {-1.0f, 4.0f}) {
+            engine::GameObject* pole = o.scene().CreateObject("Pole", &o);
+            pole->transform().SetLocalPosition({0.5f, bottom, 0});
+            Look(*pole, content::Placed(sheet->Get("finish_pole_0"), {0, 0}));
+        }
+        engine::GameObject* flag = o.scene().CreateObject("Flag", &o);
+        flag->transform().SetLocalPosition({0.5f, 8.75f, 0});
+        auto flagFrames = sheet->FramesWithPrefix("finish_flag_");
+        Look(*flag, flagFrames.empty() ? engine::Sprite{} : flagFrames.front(), kObjectOrder + 1);
+        flag->AddComponent<engine::Animator>(content::LoopController("wave", flagFrames, 4));
+        engine::GameObject* gate = o.scene().CreateObject("Gate", &o);
+        gate->transform().SetLocalPosition({6, -1, 0});
+        Look(*gate, content::Placed(sheet->Get("gate_0"), {0, 0}), kObjectOrder - 1);
+    });
+    load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
+        o.AddComponent<HiddenObject>();
+        Look(o, engine::Sprite{}, kObjectOrder);
+        o.AddComponent<content::MarkerLook>();
+    });
+    load.enemyObstacle = engine::Template("enemyObstacle", [](engine::GameObject& o) {
+        o.tag = "EnemyObstacle";
+        CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
+    });
+    load.verticalMovingPlatform = PlatformTemplate("verticalMovingPlatform", "platform", 3);
+    load.horizontalMovingPlatform = PlatformTemplate("horizontalMovingPlatform", "platform", 3);
+    load.zigzagMovingPlatform = PlatformTemplate("zigzagMovingPlatform", "platform_small", 2);
+    load.gravityPlatform = PlatformTemplate("gravityPlatform", "platform_gravity", 3);
+    load.trampOlinePre = Static("trampOlinePre", "trampoline_0", kCellBottom);
+    load.standDestroyPre = engine::Template("standDestroyPre", [](engine::GameObject& o) {
+        o.layer = engine::layers::Platforms;
+        CellBox(o, {1, 1}, false);
+        auto sheet = content::Sheet("objects");
+        auto frames = content::PlacedFrames(sheet.get(), "stand", kCellBottom);
+        Look(o, frames.empty() ? engine::Sprite{} : frames.front());
+    });
+    load.beetlePre = EnemyTemplate("beetlePre", "beetle");
+    load.snailPre = EnemyTemplate("snailPre", "snail");
+    load.frogPre = EnemyTemplate("frogPre", "frog");
+    load.vBird = EnemyTemplate("vBird", "vbird");
+    load.cactusPre = EnemyTemplate("cactusPre", "cactus");
+    load.fishSeaPre = EnemyTemplate("fishSeaPre", "sea_fish");
+    load.crabPre = EnemyTemplate("crabPre", "crab");
+    load.octoPre = EnemyTemplate("octoPre", "octopus");
+    load.birdPre = EnemyTemplate("birdPre", "bird");
+    load.fireballPre = EnemyTemplate("fireballPre", "fireball", true);
+    load.sawPre = EnemyTemplate("sawPre", "saw", true);
+    load.chainPre = EnemyTemplate("chainPre", "chain", true);
+    load.skeletonPre1 = EnemyTemplate("skeletonPre1", "skeleton1");
+    load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
+    load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
+    load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
+    load.spiderPre = EnemyTemplate("spiderPre", "spider");
+    load.turtlePre = EnemyTemplate("turtlePre", "turtle");
+    load.ffishPre = EnemyTemplate("ffishPre", "ffish");
+    load.hedgehogPre = EnemyTemplate("hedgehogPre", "hedgehog");
+    load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
+        // A one-unit square the loader stretches over the bonus area.
+        if (auto sheet = content::Sheet("objects")) Look(o, content::Centred(sheet->Get("water_0"), {0, 0}), kWaterOrder);
+    });
+}
+
+}  // namespace game

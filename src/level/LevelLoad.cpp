@@ -1,0 +1,292 @@
+#include "level/LevelLoad.h"
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "blocks/Block.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/xml/Xml.h"
+#include "player/CameraController.h"
+#include "session/GameManager.h"
+#include "session/HiddenObject.h"
+#include "session/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+// Thrown and caught inside this file only: the first invalid element ends the reading.
+struct InvalidMapData {
+    int line;
+    std::string message;
+};
+
+// A decimal 32-bit integer with an optional sign, nothing else.
+bool ParseInt32(const std::string& s, int64_t& out) {
+    if (s.empty()) return false;
+    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
+    if (i == s.size()) return false;
+    for (size_t k = i; k < s.size(); ++k)
+        if (s[k] < '0' || s[k] > '9') return false;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), nullptr, 10);
+    if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
+    out = v;
+    return true;
+}
+
+BLOCK_SPRITE_TYPE SpriteType(const std::string& text) {
+    if (text == "1") return BLOCK_SPRITE_TYPE::TYPE_1;
+    if (text == "2") return BLOCK_SPRITE_TYPE::TYPE_2;
+    return BLOCK_SPRITE_TYPE::TYPE_0;
+}
+
+ITEM_GENERATE_TYPE ItemType(const std::string& text) {
+    if (text == "coin") return ITEM_GENERATE_TYPE::COIN;
+    if (text == "star") return ITEM_GENERATE_TYPE::STAR;
+    if (text == "mush") return ITEM_GENERATE_TYPE::MUSHROOM;
+    if (text == "flower") return ITEM_GENERATE_TYPE::FLOWER;
+    return ITEM_GENERATE_TYPE::NONE;
+}
+
+}  // namespace
+
+void LevelLoad::Awake() {
+    GameManager::_levelLoad = this;
+    isSea = false;
+    isCreateSea = false;
+    _temp = 0;
+    mapName.clear();
+    levelIndex = engine::SettingsStore::Instance().GetInt("CurrentLevel", 0);
+    std::string resourceName = "Level" + std::to_string(levelIndex);
+    if (mapSourceName.empty()) mapSourceName = resourceName;
+    if (mapTextOverride) {
+        _Map = *mapTextOverride;
+    } else {
+        _Map = scene().engine().resources().LoadText(resourceName).value_or("");
+    }
+    if (_Map.empty()) {
+        mapMissing = true;
+        loadError = mapSourceName + ": no map text for level " + std::to_string(levelIndex) + "; no level is built";
+        engine::Log::Error(loadError);
+        return;
+    }
+    LoadMap();
+}
+
+void LevelLoad::LoadMap() {
+    UnloadCurrentMap();
+    TiledMap = engine::TmxMapLoader::CreateMap(
+        _Map, MapsPath, &gameObject(), defaultMaterial, sortingOrder, false,
+        [this](engine::TmxMap& map) { OnMapLoaded(map); }, tileObjectEllipsePrecision, simpleTileObjectCalculation,
+        clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName);
+    if (TiledMap && !TiledMap->ok && loadError.empty()) {
+        loadError = TiledMap->error;
+        loadErrorLine = TiledMap->errorLine;
+    }
+}
+
+void LevelLoad::UnloadCurrentMap() {
+    std::vector<engine::GameObject*> children;
+    for (engine::Transform* child : transform().children()) children.push_back(&child->gameObject());
+    for (engine::GameObject* child : children) scene().Destroy(child);
+    // Tile layers are objects of their own here; the loader object carries no mesh to remove.
+}
+
+void LevelLoad::OnMapLoaded(engine::TmxMap& map) {
+    collidersBuilt["physics"] = map.GenerateColliders2D("physics", true, true, 1.0f, 1.0f, false);
+    collidersBuilt["trap"] = map.GenerateColliders2D("trap", true, true, 1.0f, 1.0f, false);
+    // One-way ledges: an optional layer, on the layer the motor treats as one-way platforms.
+    if (map.FindObjectGroup("oneway"))
+        collidersBuilt["oneway"] = map.GenerateColliders2D("oneway", true, true, 1.0f, 1.0f, false, "OneWayPlatforms");
+    ReadGroups();
+}
+
+void LevelLoad::Invalid(int line, const std::string& message) { throw InvalidMapData{line, message}; }
+
+void LevelLoad::ReadGroups() {
+    engine::XmlDocument doc;
+    engine::XmlParseResult parsed = doc.Parse(_Map);
+    try {
+        if (!parsed) Invalid(parsed.line, "malformed XML: " + parsed.message);
+        for (const engine::XmlElement& child : doc.root().children()) {
+            if (child.name() == "tileset")
+                for (const engine::XmlElement& image : child.children())
+                    if (image.name() == "image") mapName = image.attribute("source").value_or("");
+            auto name = child.attribute("name");
+            if (!name) Invalid(child.line(), "<" + child.name() + "> directly under the map has no \"name\" attribute");
+            ReadGroup(*name, child);
+        }
+    } catch (const InvalidMapData& e) {
+        loadErrorLine = e.line;
+        loadError = mapSourceName + ":" + std::to_string(e.line) + ": " + e.message + "; the rest of the map is not read";
+        engine::Log::Error(loadError);
+    }
+}
+
+engine::GameObject* LevelLoad::Place(const std::string& group, const char* field, const engine::Template& t) {
+    engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
+    engine::GameObject* copy = scene().Instantiate(t, p, transform().rotation());
+    if (onPlacement) onPlacement(LevelPlacement{group, field, p, copy});
+    return copy;
+}
+
+namespace {
+
+struct GroupEntry {
+    const char* group;
+    const char* field;
+    engine::Template LevelLoad::*member;
+};
+
+const GroupEntry kSimpleGroups[] = {
+    {"checkpoint", "checkPointPre", &LevelLoad::checkPointPre},
+    {"finish", "finishPre", &LevelLoad::finishPre},
+    {"coins", "coinPre", &LevelLoad::coinPre},
+    {"stand_destroy_blocks", "standDestroyPre", &LevelLoad::standDestroyPre},
+    {"trampoline", "trampOlinePre", &LevelLoad::trampOlinePre},
+    {"enemies_obstacles", "enemyObstacle", &LevelLoad::enemyObstacle},
+    {"platform_vertical", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
+    {"platform_vertical_multiple", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
+    {"platform_motor", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
+    {"platform_motor_big", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
+    {"platform_horizontal", "horizontalMovingPlatform", &LevelLoad::horizontalMovingPlatform},
+    {"platform_gravity", "gravityPlatform", &LevelLoad::gravityPlatform},
+    {"platform_zigzag", "zigzagMovingPlatform", &LevelLoad::zigzagMovingPlatform},
+};
+
+// Property value -> enemy template of the "enemies" group ("skeleton" goes by level number).
+const GroupEntry kEnemies[] = {
+    {"worm", "beetlePre", &LevelLoad::beetlePre},       {"snail", "snailPre", &LevelLoad::snailPre},
+    {"frog", "frogPre", &LevelLoad::frogPre},           {"vbird", "vBird", &LevelLoad::vBird},
+    {"cactus", "cactusPre", &LevelLoad::cactusPre},     {"crab", "crabPre", &LevelLoad::crabPre},
+    {"octopus", "octoPre", &LevelLoad::octoPre},        {"bird", "birdPre", &LevelLoad::birdPre},
+    {"chain", "chainPre", &LevelLoad::chainPre},        {"saw", "sawPre", &LevelLoad::sawPre},
+    {"fireball", "fireballPre", &LevelLoad::fireballPre}, {"spider", "spiderPre", &LevelLoad::spiderPre},
+    {"turtle", "turtlePre", &LevelLoad::turtlePre},     {"ffish", "ffishPre", &LevelLoad::ffishPre},
+    {"hedgehog", "hedgehogPre", &LevelLoad::hedgehogPre}, {"sea_fish", "fishSeaPre", &LevelLoad::fishSeaPre},
+};
+
+}  // namespace
+
+void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& element) {
+    const GroupEntry* simple = nullptr;
+    for (const GroupEntry& entry : kSimpleGroups)
+        if (group == entry.group) simple = &entry;
+    bool known = simple || group == "player" || group == "destroyable_blocks" || group == "bonus_blocks" ||
+                 group == "hidden_bonus_level" || group == "enemies";
+    if (!known) return;
+
+    const std::string where = " in group \"" + group + "\"";
+    for (const engine::XmlElement& object : element.children()) {
+        if (object.name() != "object") continue;
+        for (const char* axis : {"x", "y"}) {
+            auto v = object.attribute(axis);
+            int64_t n = 0;
+            if (!v) Invalid(object.line(), "<object>" + where + " has no \"" + axis + "\" attribute");
+            if (!ParseInt32(*v, n))
+                Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" + *v + "\")");
+            // integer division truncates toward zero: -40 px is -1 cell, not -2
+            if (axis[0] == 'x') posX = static_cast<int32_t>(n / 32);
+            else posY = static_cast<int32_t>(-n / 32);
+        }
+        engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
+
+        if (group == "player") {
+            spawnPlayerPosition = p;
+            if (LevelManager* manager = LevelManager::Instance.get()) manager->currentCheckPoint = p;
+            if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(p);
+            if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
+            continue;
+        }
+        if (simple) {
+            if (group == "enemies_obstacles" && _temp < static_cast<float>(posX)) {
+                _temp = static_cast<float>(posX);
+                firstEnemyObstacle = p;
+            }
+            Place(group, simple->field, this->*(simple->member));
+            continue;
+        }
+        for (const engine::XmlElement& properties : object.children()) {
+            if (properties.name() != "properties") continue;
+            std::vector<engine::XmlElement> list = properties.children();
+            if (group == "destroyable_blocks" || group == "bonus_blocks") {
+                std::string sprite, item;
+                for (const engine::XmlElement& prop : list) {
+                    auto name = prop.attribute("name");
+                    if (!name) Invalid(prop.line(), "property" + where + " has no \"name\"");
+                    if (*name != "1" && *name != "2") continue;
+                    auto value = prop.attribute("value");
+                    if (!value) Invalid(prop.line(), "property \"" + *name + "\"" + where + " has no \"value\"");
+                    if (group == "bonus_blocks") {
+                        if (*name == "1") item = *value;
+                    } else if (*name == "1") {
+                        sprite = *value;
+                    } else {
+                        item = *value;
+                    }
+                }
+                engine::GameObject* copy = Place(group, "destroyableBlockPre", destroyableBlockPre);
+                if (Block* block = copy ? copy->GetComponent<Block>() : nullptr) {
+                    if (group == "destroyable_blocks") {
+                        block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
+                        block->currentBlockSpriteType = SpriteType(sprite);
+                    } else {
+                        block->currentBlockType = BLOCK_TYPE::BONUS_BLOCK;
+                    }
+                    block->currentItemGenerateType = ItemType(item);
+                }
+                continue;
+            }
+            for (const engine::XmlElement& prop : list) {
+                auto value = prop.attribute("value");
+                if (!value) Invalid(prop.line(), "property" + where + " has no \"value\"");
+                const std::string& v = *value;
+                if (group == "hidden_bonus_level") {
+                    if (v == "enter" || v == "exit") {
+                        if (v == "exit") exitPosition = p;
+                        engine::GameObject* copy = Place(group, "hidenBlockPre", hidenBlockPre);
+                        if (HiddenObject* marker = copy ? copy->GetComponent<HiddenObject>() : nullptr)
+                            marker->currentType = v == "enter" ? HiddenObject::TYPE::ENTER : HiddenObject::TYPE::EXIT;
+                    } else if (v == "fall") {
+                        fallPosition = p;
+                    } else if (v == "spawn") {
+                        spawnPosition = p;
+                    }
+                    continue;
+                }
+                // "enemies"
+                if (v == "skeleton") {
+                    if (levelIndex >= 1 && levelIndex <= 30) Place(group, "skeletonPre1", skeletonPre1);
+                    else if (levelIndex >= 40 && levelIndex <= 50) Place(group, "skeletonPre2", skeletonPre2);
+                    else if (levelIndex >= 60 && levelIndex <= 70) Place(group, "skeletonPre3", skeletonPre3);
+                    else Place(group, "skeletonPre4", skeletonPre4);
+                    continue;
+                }
+                for (const GroupEntry& e : kEnemies) {
+                    if (v != e.group) continue;
+                    Place(group, e.field, this->*(e.member));
+                    if (v == "sea_fish" && !isCreateSea) CreateWater();
+                    break;
+                }
+            }
+        }
+    }
+}
+
+void LevelLoad::CreateWater() {
+    isSea = true;
+    isCreateSea = true;
+    float fx = fallPosition.x, ex = exitPosition.x;
+    // The main camera carries the camera controller; its height centres the water.
+    float cameraY = 0;
+    if (CameraController* camera = scene().FindComponent<CameraController>()) cameraY = camera->transform().position().y;
+    engine::Vector3 at(fx + (ex - fx) * 0.5f, cameraY, 0);
+    engine::GameObject* water = scene().Instantiate(waterTemplate, at, transform().rotation());
+    if (water) water->transform().SetLocalScale({ex - fx + 7, 60, 0});
+    if (onPlacement) onPlacement(LevelPlacement{"enemies", "waterTemplate", at, water});
+}
+
+}  // namespace game

@@ -1,0 +1,99 @@
+#pragma once
+// Turns the current level's map into a playable level when it is created: tiles and colliders by
+// the map loader, then every gameplay object of the map's object groups, and the level facts
+// (tileset image name, sea flag, passage markers, player start, enemy-obstacle wall).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Template.h"
+#include "platform/tmx/TmxMapLoader.h"
+
+namespace engine {
+class XmlElement;
+}
+
+namespace game {
+
+// One object the map asked for, as it was placed.
+struct LevelPlacement {
+    std::string group;          // map group name, e.g. "coins"
+    std::string templateField;  // the template field copied ("playerPre" for the moved player)
+    engine::Vector3 position;
+    engine::GameObject* object = nullptr;  // null when the template is empty
+};
+
+class LevelLoad : public engine::Component {
+public:
+    engine::Template coinPre;
+    engine::Ref<engine::GameObject> playerPre;
+    engine::Template bonusBlockPre;
+    engine::Template checkPointPre;
+    engine::Template destroyableBlockPre;
+    engine::Template finishPre;
+    engine::Template hidenBlockPre;
+    engine::Template enemyObstacle;
+    engine::Template verticalMovingPlatform;
+    engine::Template horizontalMovingPlatform;
+    engine::Template zigzagMovingPlatform;
+    engine::Template gravityPlatform;
+    engine::Template trampOlinePre;
+    engine::Template standDestroyPre;
+    engine::Template beetlePre, snailPre, frogPre, vBird, cactusPre, fishSeaPre, crabPre, octoPre, birdPre,
+        fireballPre, sawPre, chainPre, skeletonPre1, skeletonPre2, skeletonPre3, skeletonPre4, spiderPre,
+        turtlePre, ffishPre, hedgehogPre;
+    engine::Template waterTemplate;
+    engine::TileMaterial defaultMaterial;
+    int32_t sortingOrder = 0;
+    std::string _Map;  // the map text; empty when the level has none
+    std::shared_ptr<engine::TmxMap> TiledMap;
+    std::string MapsPath = "Maps";
+    int tileObjectEllipsePrecision = 16;
+    bool simpleTileObjectCalculation = false;
+    double clipperArcTolerance = 0.25;
+    double clipperMiterLimit = 2.0;
+    engine::ClipperJoinType clipperJoinType = engine::ClipperJoinType::Round;
+    engine::ClipperEndType clipperEndType = engine::ClipperEndType::ClosedPolygon;
+    float clipperDeltaOffset = 0;
+    int32_t posX = 0, posY = 0;
+    engine::Vector3 fallPosition{0, 0, 0};
+    engine::Vector3 spawnPosition{0, 0, 0};
+    engine::Vector3 spawnPlayerPosition{0, 0, 0};
+    engine::Vector3 exitPosition{0, 0, 0};
+    engine::Vector3 firstEnemyObstacle{0, 0, 0};
+    float _temp = 0;
+    bool isSea = false;
+    bool isCreateSea = false;
+    std::string mapName;
+    int32_t levelIndex = 0;
+
+    // Tooling (map checker, tests). A map text given here is read instead of the "Level" resource.
+    std::optional<std::string> mapTextOverride;
+    std::string mapSourceName;  // name used in messages; "Level" + number unless set
+    std::function<void(const LevelPlacement&)> onPlacement;
+    // What the reading found wrong: "NAME:LINE: message" of the first problem, and its line.
+    std::string loadError;
+    int loadErrorLine = 0;
+    bool mapMissing = false;
+    std::map<std::string, int> collidersBuilt;  // per object layer
+
+    void Awake() override;
+    void LoadMap();
+    void UnloadCurrentMap();
+    void OnMapLoaded(engine::TmxMap& map);
+
+private:
+    void ReadGroups();
+    void ReadGroup(const std::string& group, const engine::XmlElement& element);
+    engine::GameObject* Place(const std::string& group, const char* field, const engine::Template& t);
+    void CreateWater();
+    void Invalid(int line, const std::string& message);
+};
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#include "session/LevelManager.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "player/CameraController.h"
+#include "player/CharacterBehavior.h"
+#include "session/GameManager.h"
+#include "ui/AudioManager.h"
+#include "ui/BackgroundManager.h"
+#include "ui/UIManager.h"
+
+namespace game {
+
+engine::Ref<LevelManager> LevelManager::Instance;
+
+void LevelManager::Awake() {
+    if (engine::GameObject* player = scene().FindWithTag("Player")) _player = player->GetComponent<CharacterBehavior>();
+    Instance = this;
+    engine::Time& time = scene().engine().time();
+    time.SetTargetFrameRate(60);
+    time.SetTimeScale(1);
+}
+
+void LevelManager::KillPlayer() { StartCoroutine(KillPlayerCo()); }
+
+engine::Routine LevelManager::KillPlayerCo() {
+    GameManager::_heart -= 1;
+    if (UIManager* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
+    if (CharacterBehavior* player = _player.get()) player->Kill();
+    if (CameraController* camera = GameManager::_camera.get()) camera->FollowsPlayer = false;
+    co_await engine::WaitForSeconds{2};
+    if (GameManager::_heart < 1) {
+        if (UIManager* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
+    } else {
+        SpawnPlayer();
+    }
+}
+
+void LevelManager::SpawnPlayer() {
+    engine::Log::Info("ratio ");
+    CameraController* camera = GameManager::_camera.get();
+    if (camera) camera->FollowsPlayer = true;
+    if (AudioManager* audio = AudioManager::Instance())
+        if (audio->mainMusic) audio->mainMusic->SetMute(false);
+    engine::Vector3 c = Instance ? Instance->currentCheckPoint : currentCheckPoint;
+    if (camera) {
+        float w = camera->CameraBounds.size().x;
+        engine::Vector3 at = camera->transform().position();
+        camera->JumpCamera({c.x + w * 0.5f - 2.4f, at.y, at.z});
+    }
+    if (CharacterBehavior* player = _player.get()) {
+        player->RespawnAt(c);
+        player->RevertToNormal();
+    }
+    if (BackgroundManager* background = GameManager::_background.get()) background->RevertBackground();
+}
+
+}  // namespace game

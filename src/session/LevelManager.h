@@ -1,0 +1,26 @@
+#pragma once
+// The level manager of the play scene: the respawn point, the player's death and his respawn.
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace game {
+
+class CharacterBehavior;
+
+class LevelManager : public engine::Component {
+public:
+    static engine::Ref<LevelManager> Instance;
+    engine::Ref<CharacterBehavior> _player;
+    engine::Vector3 currentCheckPoint{0, 0, 0};
+
+    void Awake() override;
+    virtual engine::Routine KillPlayerCo();
+
+    // Each call costs a heart and runs its own death routine.
+    void KillPlayer();
+    void SpawnPlayer();
+};
+
+}  // namespace game
