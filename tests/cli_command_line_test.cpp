@@ -272,7 +272,7 @@ TEST_F(CastlerunTest, HeadlessRunEndsWithAJsonStateLine) {
     std::string last = LastLine(r.out);
     std::map<std::string, std::string> members;
     ASSERT_TRUE(JsonCheck(last).ParseTopObject(members)) << last;
-    EXPECT_EQ(members["scene"], "\"Home\"");
+    EXPECT_EQ(members["scene"], "\"Game\"");
     EXPECT_EQ(members["frames"], "10");
     EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
 

@@ -1,17 +1,14 @@
-// STAND-IN, to be replaced by the real scenes: a "Home" scene with one idle object, so that the
-// application's main loop has something to run.
 #include "content/Scenes.h"
 
+#include "content/GameScene.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
-namespace {
-class StandInHome : public engine::Component {};
-}  // namespace
-
 void RegisterGameScenes(engine::Engine& engine) {
-    engine.RegisterScene("Home", [](engine::Scene& scene) { scene.CreateObject("Home")->AddComponent<StandInHome>(); });
+    // Until the home scene exists the application opens "Game" on the level in "CurrentLevel".
+    engine.RegisterScene("Game", [](engine::Scene& scene) { content::BuildGameScene(scene); });
+    content::RegisterGameReport();
 }
 
 }  // namespace game

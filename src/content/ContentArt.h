@@ -1,0 +1,39 @@
+#pragma once
+// Shared helpers of the prepared content: the sprite sheets by name, frames placed relative to
+// their object, and animation clips made of a sheet's frames.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Animator.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SpriteSheet.h"
+
+namespace game::content {
+
+// assets/sprites/NAME (player, enemies, objects, fx) or assets/ui/ui; null when it cannot be read.
+std::shared_ptr<engine::SpriteSheet> Sheet(const std::string& name);
+
+// The frame moved so that its bottom centre sits at `bottomCentre` (world units relative to the
+// object's position). Level objects stand at the top-left corner of their map cell, so a frame
+// filling that cell has its bottom centre at (0.5, -1).
+engine::Sprite Placed(engine::Sprite sprite, engine::Vector2 bottomCentre);
+// The frame moved so that its centre sits at `centre` relative to the object.
+engine::Sprite Centred(engine::Sprite sprite, engine::Vector2 centre);
+
+// Frames PREFIX_0, PREFIX_1, ... of a sheet, each moved like Placed / Centred.
+std::vector<engine::Sprite> PlacedFrames(const engine::SpriteSheet* sheet, const std::string& clip,
+                                         engine::Vector2 bottomCentre);
+std::vector<engine::Sprite> CentredFrames(const engine::SpriteSheet* sheet, const std::string& clip,
+                                          engine::Vector2 centre);
+
+// An animator with one looping state playing `frames`, and the given parameters declared.
+std::shared_ptr<engine::AnimatorController> LoopController(const std::string& state, std::vector<engine::Sprite> frames,
+                                                           float frameRate);
+
+// Where a cell-sized object's look goes: the middle of its cell's bottom edge.
+inline constexpr engine::Vector2 kCellBottom{0.5f, -1.0f};
+inline constexpr engine::Vector2 kCellCentre{0.5f, -0.5f};
+
+}  // namespace game::content

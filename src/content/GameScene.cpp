@@ -1,0 +1,185 @@
+#include "content/GameScene.h"
+
+#include <algorithm>
+#include <string>
+
+#include "content/AudioTemplate.h"
+#include "content/CharacterTemplate.h"
+#include "content/ContentArt.h"
+#include "content/LevelTemplates.h"
+#include "level/LevelLoad.h"
+#include "platform/core/Engine.h"
+#include "platform/core/StateReport.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIGraphic.h"
+#include "player/CameraController.h"
+#include "player/CharacterBehavior.h"
+#include "player/InputManager.h"
+#include "session/GameManager.h"
+#include "session/LevelManager.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr int kBackgroundOrder = -100;
+
+engine::Ref<CharacterBehavior> reportedPlayer;
+
+// Two background pictures behind the tiles, filling the view, chosen from the map's tileset.
+class BackgroundLook : public engine::Component {
+public:
+    engine::Ref<engine::SpriteRenderer> farLayer, nearLayer;
+
+    void Start() override {
+        std::string theme = "desert";
+        if (LevelLoad* level = GameManager::_levelLoad.get()) {
+            if (level->mapName.find("Tileset_2") != std::string::npos) theme = "forest";
+            else if (level->mapName.find("Tileset_3") != std::string::npos) theme = "west";
+            else if (level->mapName.find("Tileset_5") != std::string::npos) theme = "castle";
+        }
+        Show(farLayer.get(), theme == "castle" ? "bg_castle" : "bg_" + theme + "_far");
+        Show(nearLayer.get(), theme == "castle" ? "" : "bg_" + theme + "_near");
+    }
+
+private:
+    void Show(engine::SpriteRenderer* r, const std::string& picture) {
+        if (!r) return;
+        r->SetEnabled(!picture.empty());
+        if (picture.empty()) return;
+        auto texture = engine::Texture::Load(scene().engine().resources().Path("backgrounds/" + picture + ".png"));
+        if (!texture) return;
+        r->sprite = engine::Sprite::FromTexture(texture);
+        engine::Vector2 size = r->sprite.size();
+        auto* camera = GetComponentInParentCamera();
+        float viewH = camera ? camera->viewHeight() : 2 * kOrthographicSize;
+        float viewW = camera ? camera->viewWidth() : viewH * engine::Screen::aspect();
+        float s = std::max(viewW / size.x, viewH / size.y);
+        r->transform().SetLocalScale({s, s, 1});
+    }
+    engine::Camera* GetComponentInParentCamera() const { return gameObject().GetComponentInParent<engine::Camera>(); }
+};
+
+// Shows the touch zones of the input module; a pressed zone is drawn brighter.
+class TouchButtons : public engine::Component {
+public:
+    void Awake() override {
+        auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
+        auto sheet = Sheet("ui");
+        for (const engine::TouchZone& zone : touch.zones()) {
+            engine::GameObject* button = scene().CreateObject("touch_" + zone.id, &gameObject());
+            auto* rect = button->AddComponent<engine::RectTransform>();
+            // Zones are normalised with the origin at the top-left; the canvas has it at the bottom-left.
+            rect->Anchor({zone.rect.x, 1 - zone.rect.y - zone.rect.height},
+                         {zone.rect.x + zone.rect.width, 1 - zone.rect.y});
+            rect->sizeDelta = {0, 0};
+            auto* image = button->AddComponent<engine::UIImage>();
+            image->raycastTarget = false;  // fingers reach the zones through the input module
+            image->preserveAspect = true;
+            if (sheet && sheet->Has("touch_" + zone.id)) image->sprite = sheet->Get("touch_" + zone.id);
+            images_.emplace_back(image);
+        }
+    }
+    void Update() override {
+        auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
+        const auto& zones = touch.zones();
+        for (size_t i = 0; i < images_.size() && i < zones.size(); ++i)
+            if (engine::UIImage* image = images_[i].get()) {
+                image->SetEnabled(touch.enabled());
+                image->color = zones[i].pressed ? engine::Color{1, 1, 1, 0.9f} : engine::Color{1, 1, 1, 0.55f};
+            }
+    }
+
+private:
+    std::vector<engine::Ref<engine::UIImage>> images_;
+};
+
+engine::GameObject* BuildCamera(engine::Scene& scene) {
+    engine::GameObject* o = scene.CreateObject("Main Camera");
+    auto* camera = o->AddComponent<engine::Camera>();
+    camera->orthographicSize = kOrthographicSize;
+    camera->backgroundColor = {0.55f, 0.78f, 0.93f, 1};
+    // The view's box; measured by the controller, never a collider anything meets.
+    auto* box = o->AddComponent<engine::BoxCollider2D>();
+    box->isTrigger = true;
+    box->SetEnabled(false);
+    o->AddComponent<CameraController>();
+    // The first view starts at the level's left edge.
+    float halfWidth = kOrthographicSize * engine::Screen::aspect();
+    o->transform().SetPosition({halfWidth, kCameraY, kCameraZ});
+
+    engine::GameObject* background = scene.CreateObject("Background", o);
+    background->transform().SetLocalPosition({0, 0, 10});
+    auto* look = background->AddComponent<BackgroundLook>();
+    auto* farLayer = background->AddComponent<engine::SpriteRenderer>();
+    farLayer->sortingOrder = kBackgroundOrder;
+    look->farLayer = farLayer;
+    engine::GameObject* nearObject = scene.CreateObject("BackgroundNear", background);
+    auto* nearLayer = nearObject->AddComponent<engine::SpriteRenderer>();
+    nearLayer->sortingOrder = kBackgroundOrder + 1;
+    look->nearLayer = nearLayer;
+    return o;
+}
+
+void BuildTouchButtons(engine::Scene& scene) {
+    engine::GameObject* o = scene.CreateObject("TouchControls");
+    o->AddComponent<engine::Canvas>()->sortingOrder = 10;
+    o->AddComponent<engine::RectTransform>()->Stretch();
+    o->AddComponent<TouchButtons>();
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+    scene.CreateObject("GameManager")->AddComponent<GameManager>();
+    scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
+    auto* load = scene.CreateObject("LevelLoad")->AddComponent<LevelLoad>();
+    FillLevelTemplates(*load);
+    BuildCamera(scene);
+    // Before the character, so that each frame's input reaches it in the same frame.
+    scene.CreateObject("InputManager")->AddComponent<InputManager>();
+    engine::GameObject* player = scene.CreateObject("Player");
+    BuildCharacter(*player);
+    load->playerPre = player;
+    reportedPlayer = player->GetComponent<CharacterBehavior>();
+    scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
+    BuildTouchButtons(scene);
+}
+
+void RegisterGameReport() {
+    engine::StateReport::Add("player", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        if (!c) {
+            w.Null();
+            return;
+        }
+        engine::Vector3 p = c->transform().position();
+        engine::CharacterMotor* motor = c->controller();
+        w.BeginObject();
+        w.Field("x", p.x).Field("y", p.y);
+        w.Field("facingRight", c->isFacingRight());
+        w.Field("currentState", static_cast<int>(c->currentState));
+        w.Field("IsDead", c->BehaviorState.IsDead);
+        w.Field("grounded", motor ? motor->State().IsGrounded : false);
+        w.EndObject();
+    });
+    engine::StateReport::Add("camera", [](engine::JsonWriter& w) {
+        CameraController* camera = CameraController::Instance();
+        if (!camera) {
+            w.Null();
+            return;
+        }
+        engine::Vector3 p = camera->transform().position();
+        w.BeginObject().Field("x", p.x).Field("y", p.y).Field("followsPlayer", camera->FollowsPlayer).EndObject();
+    });
+}
+
+}  // namespace game::content

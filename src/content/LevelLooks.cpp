@@ -1,0 +1,50 @@
+#include "content/LevelLooks.h"
+
+#include <string>
+
+#include "blocks/Block.h"
+#include "content/ContentArt.h"
+#include "platform/core/GameObject.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "session/HiddenObject.h"
+
+namespace game::content {
+
+void BlockLook::Start() {
+    auto* block = GetComponent<Block>();
+    auto* animator = GetComponent<engine::Animator>();
+    auto sheet = Sheet("objects");
+    if (!block || !animator || !sheet) return;
+    std::string normal, spent;
+    float rate = 1;
+    if (block->currentBlockType == BLOCK_TYPE::BONUS_BLOCK) {
+        normal = "bonus";
+        spent = "bonus_spent";
+        rate = 6;
+    } else {
+        std::string n = std::to_string(static_cast<int>(block->currentBlockSpriteType));
+        normal = "block" + n;
+        spent = "block" + n + "_spent";
+    }
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->AddParameter("Off", engine::AnimatorParameterType::Bool);
+    c->AddState("normal", engine::AnimationClip::FromFrames(normal, PlacedFrames(sheet.get(), normal, kCellBottom), rate));
+    c->AddState("spent", engine::AnimationClip::FromFrames(spent, PlacedFrames(sheet.get(), spent, kCellBottom), 1));
+    c->AddTransition("normal", "spent", {engine::AnimatorCondition::IsTrue("Off")});
+    c->AddTransition("spent", "normal", {engine::AnimatorCondition::IsFalse("Off")});
+    animator->SetController(c);
+}
+
+void MarkerLook::Start() {
+    auto* marker = GetComponent<HiddenObject>();
+    auto* renderer = GetComponent<engine::SpriteRenderer>();
+    auto sheet = Sheet("objects");
+    if (!marker || !renderer || !sheet) return;
+    const char* frame = marker->currentType == HiddenObject::TYPE::ENTER ? "pipe_enter_0" : "pipe_exit_0";
+    // The marker stands one cell above the pipe, on its centre line: the mouth covers the pipe's
+    // top row and the cell above it.
+    renderer->sprite = Placed(sheet->Get(frame), {0, -2});
+}
+
+}  // namespace game::content

@@ -1,0 +1,21 @@
+#pragma once
+// Looks of level objects whose appearance depends on fields the level loader sets after the
+// copy is made (block kind and sprite type, passage marker type): chosen when they start.
+#include "platform/core/Component.h"
+
+namespace game::content {
+
+// On a Block: the bonus shimmer, or the block picture of its sprite type. Both looks have an
+// "Off" bool that shows the spent block.
+class BlockLook : public engine::Component {
+public:
+    void Start() override;
+};
+
+// On a HiddenObject: the green entrance or the blue exit of a hidden passage.
+class MarkerLook : public engine::Component {
+public:
+    void Start() override;
+};
+
+}  // namespace game::content

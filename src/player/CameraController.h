@@ -1,0 +1,47 @@
+#pragma once
+// The main camera's follow behaviour: one-way scrolling to the right after the player, never back
+// and never up or down, with a critically damped ease in the fixed step. It stops for good once
+// the level's exit point or its enemy-obstacle wall reaches the right edge of the view.
+//
+// The camera object carries an engine::Camera and a BoxCollider2D; at creation the box is sized
+// to the visible width W and a height of 43, and CameraBounds is that box.
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "session/Bounds.h"
+#include "session/GameManager.h"
+
+namespace game {
+
+class CameraController : public engine::Component {
+public:
+    static constexpr float kBoundsHeight = 43;
+
+    bool FollowsPlayer = true;  // whether the camera scrolls after the player
+    float CameraSpeed = 0.3f;   // smoothing time of the scroll, seconds
+    Bounds CameraBounds;        // the view's box, measured at creation; its x size is the view width W
+
+    static CameraController* Instance() { return instance_.get(); }
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+
+    // Puts the camera at `position` at once.
+    void JumpCamera(engine::Vector3 position) { transform().SetPosition(position); }
+
+    float ViewWidth() const { return CameraBounds.size().x; }
+    engine::Vector3 currentVelocity() const { return _currentVelocity; }
+
+    // Critically damped ease of one value towards a target (no speed limit); never overshoots.
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+
+private:
+    engine::Ref<engine::GameObject> _target;
+    float _offsetZ = 0;
+    engine::Vector3 _currentVelocity{0, 0, 0};
+    inline static engine::Ref<CameraController> instance_;
+};
+
+}  // namespace game

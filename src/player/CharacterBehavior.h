@@ -1,0 +1,141 @@
+#pragma once
+// The player character: turns the input handed over every frame into velocities for its
+// CharacterMotor (walking, running, crouching, jumping, drop-through, wall clinging, dash,
+// dive), tests the ledge ahead of its feet and feeds its animation state machine.
+//
+// The object carries a CharacterMotor (added before this component), the motor's
+// BoxCollider2D and optionally an Animator and a SpriteRenderer.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+#include "platform/core/Template.h"
+#include "player/CanTakeDamage.h"
+#include "player/CharacterBehaviorParameters.h"
+#include "player/CharacterBehaviorPermissions.h"
+#include "player/CharacterBehaviorState.h"
+
+namespace engine {
+class Animator;
+class BoxCollider2D;
+class Collider2D;
+class CharacterMotor;
+}  // namespace engine
+
+namespace game {
+
+class ControllerPhysicsVolume2D;
+
+class CharacterBehavior : public engine::Component, public CanTakeDamage {
+public:
+    // Power-up level.
+    enum STATE : int32_t { NORMAL = 0, MUSHROOM = 1, FLOWER = 2 };
+
+    // --- Template data and live state ---------------------------------------------------
+    // Head-room probe: a crouched character stands up only when nothing solid overlaps a
+    // circle at this collider's object (radius half its width).
+    engine::Ref<engine::BoxCollider2D> HeadCollider;
+    int32_t Health = 0;
+    CharacterBehaviorState BehaviorState;
+    CharacterBehaviorParameters DefaultBehaviorParameters;
+    CharacterBehaviorPermissions Permissions;
+    engine::Template TouchTheGroundEffect;  // copied at the feet on every landing
+    engine::Template HurtEffect;            // copied at the character on every hit
+    float OneWayPlatformsJumpCollisionOffDuration = 0.3f;
+    float MovingPlatformsJumpCollisionOffDuration = 0.05f;
+
+    STATE currentState = NORMAL;
+    bool hidenState = false;    // a power change is in progress; enemies ignore the character
+    bool hasShield = false;     // star shield; enemies touching the character die
+    bool goThrough = false;     // travelling through a hidden passage: no per-frame behaviour
+    bool canGoThrough = false;  // standing in a passage entrance or exit zone
+    float posXGoThrough = 0;    // x of that zone
+    int32_t _hiddenType = 0;    // kind of that zone: HiddenObject ENTER (0) or EXIT (1)
+
+    // The override record while one is set (inside a ControllerPhysicsVolume2D), else the
+    // defaults. Every tuning read and every MovementSpeed write goes through here.
+    CharacterBehaviorParameters& BehaviorParameters();
+    const CharacterBehaviorParameters& BehaviorParameters() const;
+    // Uses another record instead of the defaults (null: back to the defaults). The override
+    // ends by itself if its owner (the zone) is removed.
+    void SetOverrideBehaviorParameters(CharacterBehaviorParameters* record, const engine::Object* owner);
+    bool HasOverrideBehaviorParameters() const;
+    // Whether the jump restrictions allow a jump here.
+    bool JumpAuthorized() const;
+
+    // --- Lifecycle -----------------------------------------------------------------------
+    void Awake() override;
+    void OnEnable() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    // --- Movement input and the frame loop -----------------------------------------------
+    virtual void EveryFrame();
+    virtual void UpdateAnimator();
+    virtual void SetHorizontalMove(float value);
+    virtual void SetVerticalMove(float value);
+    virtual void HorizontalMovement();
+    virtual void VerticalMovement();
+    virtual void RecalculateRays();
+    virtual void Dangling();
+    virtual void RunStart();
+    virtual void RunStop();
+    virtual void JumpStart();
+    virtual void JumpStop();
+    virtual void Grip() {}         // no ladders or grips in this game
+    virtual void ClimbLadder() {}
+    // --- Special moves -------------------------------------------------------------------
+    virtual void Dash();
+    // The routine of a push of (boostForceX, boostForceY) per frame for boostDuration; the
+    // caller starts it. A "dash" boost also ends the dash and runs the cooldown.
+    virtual engine::Routine Boost(float boostDuration, float boostForceX, float boostForceY, std::string name);
+    virtual engine::Routine Dive();
+    virtual void WallClinging();
+    virtual void GravityActive(bool state);
+    // --- Damage, death and respawn -------------------------------------------------------
+    virtual engine::Routine ResetLayerCollision(float delay);
+    virtual void Kill();
+    virtual void Disable();
+    virtual void RespawnAt(engine::Vector3 position);
+    void TakeDamage(int damage, engine::GameObject* instigator) override;
+    virtual void GiveHealth(int health, engine::GameObject* instigator);
+    virtual void Flip();
+    virtual void ResetParameters();
+    virtual void RevertToNormal();
+
+    // --- Read access ---------------------------------------------------------------------
+    bool isFacingRight() const { return _isFacingRight; }
+    float normalizedHorizontalSpeed() const { return _normalizedHorizontalSpeed; }
+    float horizontalMove() const { return _horizontalMove; }
+    float verticalMove() const { return _verticalMove; }
+    engine::CharacterMotor* controller() const { return _controller.get(); }
+    engine::Animator* animator() const { return _animator.get(); }
+
+protected:
+    engine::Routine RecalculateRaysAfter(float seconds);
+    engine::Routine PowerChange(bool mushroom, bool flower);
+    void PlayJumpSound();
+    engine::Collider2D* BodyCollider() const;  // the motor's box
+    float FrameDeltaTime() const;
+    double GameClock() const;
+
+    engine::Ref<engine::CharacterMotor> _controller;
+    engine::Ref<engine::Animator> _animator;
+    CharacterBehaviorParameters* _overrideBehaviorParameters = nullptr;
+    engine::Ref<engine::Object> _overrideOwner;
+    float _originalGravity = 0;
+    float _normalizedHorizontalSpeed = 0;
+    float _jumpButtonPressTime = 0;
+    bool _jumpButtonPressed = false;
+    bool _jumpButtonReleased = false;
+    bool _isFacingRight = true;
+    engine::Vector3 _leftOne{-1, 1, 1};
+    float _horizontalMove = 0;
+    float _verticalMove = 0;
+    bool _initialized = false;  // first activation done
+};
+
+}  // namespace game

@@ -1,0 +1,23 @@
+#pragma once
+// The one place where player input enters the game: once per frame it reads the virtual axes and
+// buttons and calls the matching operations of the player character. The character decides what
+// applies (no jump while dead, no passage outside a passage zone, ...).
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+
+namespace game {
+
+class CharacterBehavior;
+
+class InputManager : public engine::Component {
+public:
+    engine::Ref<CharacterBehavior> Player;  // the character found at creation
+    // The character that receives the calls, shared by every instance; refreshed from Player
+    // when the scene that held it is gone.
+    static engine::Ref<CharacterBehavior> _player;
+
+    void Awake() override;
+    void Update() override;
+};
+
+}  // namespace game

@@ -1,0 +1,348 @@
+// Walking, running, crouching, jumping and dropping through platforms.
+#include <cmath>
+#include <vector>
+
+#include "character_fixture.h"
+#include "player/ControllerPhysicsVolume2D.h"
+
+namespace character_test {
+namespace {
+
+using game::CharacterBehaviorState;
+
+TEST(CharacterRecords, InitializeSetsTheAbilitiesAndKeepsTheJumpBookkeeping) {
+    CharacterBehaviorState s;
+    s.CanJump = false;
+    s.NumberOfJumpsLeft = 2;
+    s.IsDead = true;
+    s.Jumping = s.DoubleJumping = s.JustStartedJumping = s.Dangling = s.Gripping = true;
+    s.Running = s.Crouching = s.CrouchingPreviously = s.WallClinging = s.Diving = s.Dashing = true;
+    s.CanDash = s.CanMoveFreely = false;
+    s.FiringDirection = 1;
+    s.Initialize();
+    EXPECT_TRUE(s.CanDash && s.CanMoveFreely && s.CanShoot && s.CanMelee && s.CanJetpack);
+    EXPECT_FALSE(s.Running || s.Crouching || s.CrouchingPreviously || s.WallClinging || s.Diving || s.Dashing);
+    EXPECT_EQ(s.FiringDirection, 3);
+    // Untouched by Initialize:
+    EXPECT_FALSE(s.CanJump);
+    EXPECT_EQ(s.NumberOfJumpsLeft, 2);
+    EXPECT_TRUE(s.IsDead && s.Jumping && s.DoubleJumping && s.JustStartedJumping && s.Dangling && s.Gripping);
+
+    s.Firing = true;
+    s.FiringStop = true;
+    s.UpdateReset();
+    EXPECT_FALSE(s.JustStartedJumping);
+    EXPECT_TRUE(s.FiringStop);  // kept while firing
+    s.Firing = false;
+    s.UpdateReset();
+    EXPECT_FALSE(s.FiringStop);
+}
+
+TEST_F(CharacterWorld, FirstActivationFillsTheRecords) {
+    tune = [](CharacterBehavior& b, CharacterMotor&) {
+        b.DefaultBehaviorParameters.NumberOfJumps = 2;
+        b.DefaultBehaviorParameters.MaxHealth = 7;
+    };
+    Floor();
+    Spawn(0, 0);
+    EXPECT_EQ(behavior->Health, 7);
+    EXPECT_EQ(S().NumberOfJumpsLeft, 2);
+    EXPECT_TRUE(S().CanJump);
+    EXPECT_TRUE(behavior->isFacingRight());
+    EXPECT_EQ(behavior->controller(), motor);
+    EXPECT_EQ(behavior->animator(), animator);
+}
+
+TEST_F(CharacterWorld, RunningWritesTheRecordInUseDefaultsOrZone) {
+    Floor();
+    Spawn(0, 0);
+    Settle();
+    behavior->RunStart();
+    EXPECT_TRUE(S().Running);
+    EXPECT_EQ(behavior->DefaultBehaviorParameters.MovementSpeed, 16);
+    behavior->RunStop();
+    EXPECT_EQ(behavior->DefaultBehaviorParameters.MovementSpeed, 8);
+
+    GameObject* water = engine.scene().CreateObject("water");
+    auto* zone = water->AddComponent<game::ControllerPhysicsVolume2D>();
+    zone->BehaviorParameters.RunSpeed = 5;
+    behavior->SetOverrideBehaviorParameters(&zone->BehaviorParameters, zone);
+    behavior->RunStart();
+    EXPECT_EQ(zone->BehaviorParameters.MovementSpeed, 5);
+    EXPECT_EQ(behavior->DefaultBehaviorParameters.MovementSpeed, 8);
+    behavior->SetOverrideBehaviorParameters(nullptr, nullptr);
+    EXPECT_EQ(&behavior->BehaviorParameters(), &behavior->DefaultBehaviorParameters);
+
+    // A zone that goes away takes its override with it.
+    behavior->SetOverrideBehaviorParameters(&zone->BehaviorParameters, zone);
+    engine.scene().Destroy(water);
+    Frames(1);
+    EXPECT_FALSE(behavior->HasOverrideBehaviorParameters());
+    EXPECT_EQ(&behavior->BehaviorParameters(), &behavior->DefaultBehaviorParameters);
+}
+
+TEST_F(CharacterWorld, HorizontalDeadZoneIsInclusive) {
+    struct Case {
+        float h;
+        bool moves;
+        bool facesRight;
+    };
+    const std::vector<Case> cases = {
+        {0.1f, false, true}, {-0.1f, false, true}, {0.11f, true, true}, {-0.11f, true, false}, {-1, true, false}};
+    Floor();
+    Spawn(0, 0);
+    Settle();
+    for (const Case& c : cases) {
+        if (!behavior->isFacingRight()) behavior->Flip();
+        motor->SetHorizontalForce(0);
+        float x0 = X();
+        behavior->SetHorizontalMove(c.h);
+        Frames(20);
+        EXPECT_EQ(std::fabs(X() - x0) > 0.01f, c.moves) << "h = " << c.h;
+        EXPECT_EQ(behavior->isFacingRight(), c.facesRight) << "h = " << c.h;
+        EXPECT_EQ(character->transform().localScale().x > 0, c.facesRight) << "h = " << c.h;
+        EXPECT_FLOAT_EQ(behavior->normalizedHorizontalSpeed(), c.moves ? c.h : 0.0f) << "h = " << c.h;
+        behavior->SetHorizontalMove(0);
+        Frames(60);
+    }
+}
+
+TEST_F(CharacterWorld, WalkingApproachesTheTargetSpeedAndStopsAtIt) {
+    Floor(-20, 200);
+    Spawn(0, 0);
+    Settle();
+    behavior->SetHorizontalMove(1);
+    Frames(1);
+    float first = motor->Speed().x;
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 8);  // smoothed, not at once
+    Frames(120);
+    EXPECT_NEAR(motor->Speed().x, 8, 0.05);
+    behavior->RunStart();
+    Frames(120);
+    EXPECT_NEAR(motor->Speed().x, 16, 0.1);
+
+    P().SmoothMovement = false;
+    behavior->RunStop();
+    Frames(1);
+    EXPECT_FLOAT_EQ(motor->Speed().x, 8);
+}
+
+TEST_F(CharacterWorld, JumpReachesJumpHeight) {
+    struct Case {
+        float gravity;
+        float height;
+    };
+    Floor();
+    Spawn(0, 0);
+    for (Case c : std::vector<Case>{{-30, 3.025f}, {-30, 1.5f}, {-50, 4}}) {
+        motor->Parameters().Gravity = c.gravity;
+        P().JumpHeight = c.height;
+        Settle();
+        float feet0 = FeetY();
+        behavior->JumpStart();
+        EXPECT_NEAR(motor->Speed().y, std::sqrt(2 * c.height * -c.gravity), 1e-3);
+        float top = feet0;
+        FramesUntil([&] {
+            top = std::max(top, FeetY());
+            return motor->State().IsGrounded && motor->Speed().y <= 0 && S().Jumping == false;
+        });
+        // The motor's step-wise integration loses about half a step of the launch speed.
+        float launch = std::sqrt(2 * c.height * -c.gravity);
+        float loss = launch * engine.time().fixedDeltaTime() / 2;
+        EXPECT_GT(top - feet0, c.height - loss - 0.02f);
+        EXPECT_LT(top - feet0, c.height + 0.01f);
+    }
+}
+
+TEST_F(CharacterWorld, ReleasingEarlyCutsTheJumpAfterTheMinimumAirTime) {
+    Floor();
+    Spawn(0, 0);
+    for (bool proportional : {true, false}) {
+        SCOPED_TRACE(proportional ? "proportional" : "fixed height");
+        P().JumpIsProportionalToThePressTime = proportional;
+        Settle();
+        float feet0 = FeetY();
+        double t0 = engine.time().time();
+        behavior->JumpStart();
+        engine.Step(0.02);
+        behavior->JumpStop();
+        double cutAt = -1;
+        float top = feet0;
+        FramesUntil([&] {
+            top = std::max(top, FeetY());
+            if (cutAt < 0 && motor->Speed().y <= 0) cutAt = engine.time().time() - t0;
+            return motor->State().IsGrounded && motor->Speed().y <= 0 && !S().Jumping;
+        });
+        if (proportional) {
+            EXPECT_GE(cutAt, 0.1 - 1e-6);
+            EXPECT_LT(cutAt, 0.1 + kFrame + 1e-6);
+            EXPECT_LT(top - feet0, 1.5f);
+        } else {
+            EXPECT_GT(top - feet0, P().JumpHeight * 0.94f);
+        }
+    }
+    // A release after the apex changes nothing.
+    P().JumpIsProportionalToThePressTime = true;
+    Settle();
+    float feet0 = FeetY();
+    behavior->JumpStart();
+    ASSERT_TRUE(FramesUntil([&] { return motor->Speed().y < 0; }));
+    float apex = FeetY() - feet0;
+    float vy = motor->Speed().y;
+    behavior->JumpStop();
+    Frames(1);
+    EXPECT_LT(motor->Speed().y, vy + 0.01f);
+    EXPECT_GT(apex, P().JumpHeight * 0.94f);
+}
+
+TEST_F(CharacterWorld, JumpRestrictionsAndTheJumpCounter) {
+    Floor(-20, 0);
+    Box("low ground", 0, -7, 30, 1);
+    Spawn(-2, 0);
+    Settle();
+    // The first ground jump is not a double jump; the counter refills on landing.
+    behavior->JumpStart();
+    EXPECT_TRUE(S().Jumping);
+    EXPECT_FALSE(S().DoubleJumping);
+    EXPECT_EQ(S().NumberOfJumpsLeft, 2);
+    Frames(5);
+    behavior->JumpStart();  // in the air, ground-only jumping: nothing
+    EXPECT_EQ(S().NumberOfJumpsLeft, 2);
+    Settle();
+    EXPECT_EQ(S().NumberOfJumpsLeft, 3);
+    EXPECT_FALSE(S().Jumping);
+
+    // Walk off the ledge, then jump in the air with CanJumpAnywhere: not a double jump.
+    P().JumpRestrictions = CharacterBehaviorParameters::CanJumpAnywhere;
+    behavior->SetHorizontalMove(1);
+    ASSERT_TRUE(FramesUntil([&] { return !motor->State().IsGrounded; }));
+    behavior->SetHorizontalMove(0);
+    behavior->JumpStart();
+    EXPECT_TRUE(S().Jumping);
+    EXPECT_FALSE(S().DoubleJumping);
+    Frames(3);
+    behavior->JumpStart();
+    EXPECT_TRUE(S().DoubleJumping);
+    behavior->JumpStart();
+    EXPECT_EQ(S().NumberOfJumpsLeft, 0);
+    float vy = motor->Speed().y;
+    Frames(1);
+    behavior->JumpStart();  // none left
+    EXPECT_EQ(S().NumberOfJumpsLeft, 0);
+    EXPECT_FALSE(S().CanJump);
+    EXPECT_LT(motor->Speed().y, vy);
+
+    P().JumpRestrictions = CharacterBehaviorParameters::CanJumpAnywhereAnyNumberOfTimes;
+    behavior->JumpStart();
+    EXPECT_EQ(S().NumberOfJumpsLeft, -1);
+
+    P().JumpRestrictions = CharacterBehaviorParameters::CantJump;
+    EXPECT_FALSE(behavior->JumpAuthorized());
+    Settle();
+    EXPECT_FALSE(behavior->JumpAuthorized());
+    behavior->JumpStart();
+    EXPECT_FALSE(S().Jumping);
+}
+
+TEST_F(CharacterWorld, NoJumpUnderACeilingContact) {
+    Floor();
+    Box("ceiling", -2, kBodyHeight + 0.02f, 4, 1);
+    Spawn(0, 0);
+    Settle();
+    motor->SetVerticalForce(5);  // bump the head once
+    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsCollidingAbove; }, 10));
+    behavior->JumpStart();
+    EXPECT_FALSE(S().Jumping);
+}
+
+TEST_F(CharacterWorld, CrouchStaysDownUnderALowCeilingAndTheRaysAreRemeasured) {
+    Floor();
+    Spawn(0, 0);
+    Settle();
+    behavior->SetVerticalMove(-0.1f);  // the single-precision -0.1 is below -0.1
+    Frames(1);
+    EXPECT_TRUE(S().Crouching);
+    EXPECT_EQ(P().MovementSpeed, P().CrouchSpeed);
+
+    // The crouch pose is lower; the motor picks the new box up about ten frames later.
+    body->SetSize({kBodyWidth, 0.5f});
+    body->SetOffset({0, -0.2f});
+    Frames(5);
+    EXPECT_NEAR(motor->BoxSize().y, kBodyHeight, 1e-4);
+    Frames(10);
+    EXPECT_NEAR(motor->BoxSize().y, 0.5f, 1e-4);
+
+    // A ceiling lower than the standing head, not touching the crouched body.
+    GameObject* ceiling = Box("ceiling", -3, 0.75f, 6, 1);
+    behavior->SetVerticalMove(0);
+    Frames(10);
+    EXPECT_TRUE(S().Crouching);
+    EXPECT_FALSE(S().CanJump);
+    EXPECT_EQ(P().MovementSpeed, P().CrouchSpeed);
+
+    ceiling->SetActive(false);
+    Frames(1);
+    EXPECT_FALSE(S().Crouching);
+    EXPECT_TRUE(S().CanJump);
+    EXPECT_EQ(P().MovementSpeed, P().WalkSpeed);
+}
+
+TEST_F(CharacterWorld, WithoutAHeadProbeCrouchingEndsOnRelease) {
+    Floor();
+    Box("ceiling", -3, 0.75f, 6, 1);
+    Spawn(0, 0);
+    behavior->HeadCollider = nullptr;
+    Settle();
+    behavior->SetVerticalMove(-1);
+    Frames(1);
+    EXPECT_TRUE(S().Crouching);
+    behavior->SetVerticalMove(0);
+    Frames(1);
+    EXPECT_FALSE(S().Crouching);
+}
+
+TEST_F(CharacterWorld, DownAndJumpDropsThroughAOneWayPlatform) {
+    Floor();
+    Box("ledge", -3, 3, 6, 0.3f, layers::OneWayPlatforms);
+    Spawn(0, 3.3f);
+    Settle();
+    ASSERT_NEAR(FeetY(), 3.3f, 0.05f);
+    int jumpsLeft = S().NumberOfJumpsLeft;
+    float y0 = Y();
+    behavior->SetVerticalMove(-1);
+    behavior->JumpStart();
+    EXPECT_NEAR(Y(), y0 - 0.1f, 1e-4);
+    EXPECT_TRUE(motor->OneWayPlatformsDisabled());
+    EXPECT_FALSE(S().Jumping);
+    EXPECT_EQ(S().NumberOfJumpsLeft, jumpsLeft);
+    behavior->SetVerticalMove(0);
+    Settle();
+    EXPECT_NEAR(FeetY(), 0, 0.05f);
+
+    // Back up through it from below: once the pass-through is over it holds again.
+    P().JumpHeight = 5;
+    behavior->JumpStart();
+    EXPECT_TRUE(S().Jumping);
+    Settle();
+    EXPECT_NEAR(FeetY(), 3.3f, 0.05f);
+    // Without the down input a jump from it is an ordinary jump.
+    behavior->JumpStart();
+    EXPECT_TRUE(S().Jumping);
+    EXPECT_FALSE(motor->OneWayPlatformsDisabled());
+}
+
+TEST_F(CharacterWorld, JumpingOffAMovingPlatformLetsGoOfItBriefly) {
+    Floor();
+    Box("lift", -3, 2, 6, 0.3f, layers::MovingPlatforms);
+    Spawn(0, 2.3f);
+    Settle();
+    behavior->JumpStart();
+    EXPECT_TRUE(S().Jumping);
+    EXPECT_TRUE(motor->MovingPlatformsDisabled());
+    Frames(4);
+    EXPECT_FALSE(motor->MovingPlatformsDisabled());
+}
+
+}  // namespace
+}  // namespace character_test
