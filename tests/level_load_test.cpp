@@ -9,6 +9,7 @@
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
@@ -72,6 +73,7 @@ protected:
             player->transform().SetPosition({-5, -5, 0});
             GameObject* cam = s.CreateObject("Main Camera");
             cam->transform().SetPosition({0, 6, -10});
+            cam->AddComponent<Camera>();
             cam->AddComponent<CameraController>();
             manager = s.CreateObject("LevelManager")->AddComponent<LevelManager>();
             load = s.CreateObject("Level")->AddComponent<LevelLoad>();
@@ -184,6 +186,7 @@ TEST_F(LevelTest, BlockPropertiesSetTypeSpriteAndItem) {
     // The template's block starts as sprite TYPE_2, which shows what the loader leaves alone.
     for (const Case& c : cases) {
         placed.clear();
+        IT told = IT::NONE;
         store->SetInt("CurrentLevel", 1);
         engine.RegisterScene("Game", [&](Scene& s) {
             load = s.CreateObject("Level")->AddComponent<LevelLoad>();
@@ -192,7 +195,10 @@ TEST_F(LevelTest, BlockPropertiesSetTypeSpriteAndItem) {
                 o.AddComponent<Block>()->currentBlockSpriteType = BLOCK_SPRITE_TYPE::TYPE_2;
             });
             load->mapTextOverride = Map(Group(c.group, Obj(0, 0, Props(c.props))));
-            load->onPlacement = [this](const LevelPlacement& p) { placed.push_back(p); };
+            load->onPlacement = [this, &told](const LevelPlacement& p) {
+                placed.push_back(p);
+                told = p.object->GetComponent<Block>()->currentItemGenerateType;
+            };
         });
         engine.LoadSceneNow("Game");
         ASSERT_EQ(placed.size(), 1u) << c.group;
@@ -200,6 +206,7 @@ TEST_F(LevelTest, BlockPropertiesSetTypeSpriteAndItem) {
         EXPECT_EQ(b->currentBlockType, c.type) << c.group << " " << c.props.size();
         EXPECT_EQ(b->currentBlockSpriteType, c.group == std::string("bonus_blocks") ? ST::TYPE_2 : c.sprite);
         EXPECT_EQ(b->currentItemGenerateType, c.item) << c.group << " " << c.props.size();
+        EXPECT_EQ(told, c.item) << "a listener sees the block as set up";
     }
 }
 
@@ -298,6 +305,14 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
         {Group("destroyable_blocks", Obj(0, 0, "   <properties><property value=\"1\"/></properties>\n")), 14, "no \"name\"", 0},
         {Group("bonus_blocks", Obj(0, 0, "   <properties><property name=\"2\"/></properties>\n")), 14, "\"2\"", 0},
         {Group("hidden_bonus_level", Obj(0, 0, "   <properties><property name=\"1\"/></properties>\n")), 14, "no \"value\"", 0},
+        // where the map loader stops first, the objects before that element are still placed
+        {Group("coins", Obj(0, 0) + "  <object id=\"3\" x=\"abc\" y=\"0\"/>\n" + Obj(64, 0)) + Group("finish", Obj(0, 0)),
+         14, "\"abc\"", 1},
+        {Group("coins", Obj(0, 0)) + " <tileset firstgid=\"100\" source=\"ext.tsx\"/>\n" + Group("finish", Obj(0, 0)),
+         15, "external tileset", 1},
+        {Group("coins", Obj(0, 0)) + " <layer id=\"2\" name=\"bad\" width=\"4\" height=\"2\">\n  <data encoding=\"csv\">1,2</data>\n </layer>\n" +
+             Group("finish", Obj(0, 0)),
+         16, "2 tiles", 1},
     };
     for (const Case& c : cases) {
         placed.clear();
@@ -308,7 +323,59 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
         ASSERT_EQ(log.size(), 1u) << c.words;
         EXPECT_NE(log[0].find("Level1:" + std::to_string(c.line) + ":"), std::string::npos) << log[0];
         EXPECT_NE(log[0].find(c.words), std::string::npos) << log[0];
+        EXPECT_EQ(load->loadError.substr(0, log[0].size()), log[0]);
     }
+
+    // Colliders of a layer before the loader's stop are built; a layer after it is not "missing".
+    warnings.clear();
+    Load(Map(" <objectgroup id=\"3\" name=\"physics\">\n  <object id=\"1\" x=\"0\" y=\"64\" width=\"64\" height=\"32\"/>\n"
+             " </objectgroup>\n <objectgroup id=\"4\" name=\"trap\">\n  <object id=\"2\" x=\"0\" y=\"0\" visible=\"maybe\"/>\n"
+             " </objectgroup>\n"));
+    EXPECT_EQ(load->loadErrorLine, 16);
+    EXPECT_EQ(load->collidersBuilt["physics"], 1);
+    EXPECT_EQ(load->collidersBuilt.count("trap"), 0u);
+    EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+TEST_F(LevelTest, RootChildrenAreReadInDocumentOrderByTheirNameOnly) {
+    std::string body =
+        Group("coins", Obj(0, 0) + "  <text>not a placement</text>\n") +
+        // a tileset is also looked up by its name; the last image names the map's tileset
+        " <tileset firstgid=\"65\" name=\"coins\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"4\" columns=\"2\">\n"
+        "  <image source=\"Tileset_2.png\" width=\"64\" height=\"64\"/>\n" +
+        Obj(32, 0) + " </tileset>\n" + Group("coins", Obj(96, 0)) +
+        // any element name inside a property list is a property
+        Group("enemies", Obj(128, 0, "   <properties>\n    <p name=\"a\" value=\"snail\"/>\n   </properties>\n"));
+    Load(Map(body));
+    ASSERT_EQ(Fields(), (std::vector<std::string>{"coinPre", "coinPre", "coinPre", "snailPre"}));
+    EXPECT_EQ(placed[1].position, Vector3(1, 0, 0));
+    EXPECT_EQ(placed[2].position, Vector3(3, 0, 0));
+    EXPECT_EQ(load->mapName, "Tileset_2.png");
+    EXPECT_TRUE(log.empty()) << log[0];
+}
+
+TEST_F(LevelTest, ADeathBeforeAnyCheckpointRespawnsAtTheMapStart) {
+    Load(Map(Group("player", Obj(64, 416))));
+    GameManager::_heart = 3;
+    player->transform().SetPosition({30, -40, 0});
+    manager->KillPlayer();
+    for (int i = 0; i < 210; ++i) engine.Step(0.01);
+    EXPECT_EQ(GameManager::_heart, 2);
+    EXPECT_FALSE(player->GetComponent<CharacterBehavior>()->BehaviorState.IsDead);
+    EXPECT_EQ(player->transform().position(), Vector3(2, -13, 0));
+}
+
+TEST_F(LevelTest, UnloadRemovesWhatTheMapLoaderBuiltButNotTheCopies) {
+    Load(Map(Group("physics", "  <object id=\"1\" x=\"0\" y=\"64\" width=\"64\" height=\"32\"/>\n") +
+             Group("coins", Obj(0, 0))));
+    EXPECT_EQ(load->transform().childCount(), 2);  // the tile layer and the "physics" holder
+    load->UnloadCurrentMap();
+    engine.Step(0);
+    EXPECT_EQ(load->transform().childCount(), 0);
+    EXPECT_EQ(Named("coinPre").size(), 1u);
+    load->UnloadCurrentMap();  // nothing left: nothing happens
+    engine.Step(0);
+    EXPECT_EQ(Named("coinPre").size(), 1u);
 }
 
 TEST_F(LevelTest, MissingMapBuildsNothingAndSaysSoOnce) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider2D.h"
@@ -14,6 +15,7 @@
 #include "session/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PlayerBounds.h"
+#include "ui/AudioManager.h"
 #include "ui/UIManager.h"
 
 using namespace engine;
@@ -38,6 +40,8 @@ protected:
             GameObject* hud = s.CreateObject("HUD");
             ui = hud->AddComponent<UIManager>();
             for (int i = 0; i < 3; ++i) ui->heart[i] = s.CreateObject("heart" + std::to_string(i), hud);
+            GameObject* sound = s.CreateObject("AudioManager");
+            sound->AddComponent<AudioManager>()->mainMusic = sound->AddComponent<AudioSource>();
             s.CreateObject("GameManager")->AddComponent<GameManager>();
             manager = s.CreateObject("LevelManager")->AddComponent<LevelManager>();
             if (withBounds) bounds = player->AddComponent<PlayerBounds>();
@@ -95,6 +99,8 @@ TEST_F(SessionTest, SceneStartResetsTheAttemptAndRegistersEveryone) {
 TEST_F(SessionTest, DeathCostsAHeartThenRespawnsAtTheCheckpointAfterTwoSeconds) {
     Start();
     manager->currentCheckPoint = {12, 4, 0};
+    AudioSource* music = AudioManager::Instance()->mainMusic.get();
+    music->SetMute(true);  // as the time-out sound leaves it
     manager->KillPlayer();
     EXPECT_EQ(GameManager::_heart, 2);
     EXPECT_EQ(Hearts(), (std::vector<bool>{true, true, false}));
@@ -113,6 +119,7 @@ TEST_F(SessionTest, DeathCostsAHeartThenRespawnsAtTheCheckpointAfterTwoSeconds) 
     EXPECT_EQ(player->transform().position(), Vector3(12, 4, 0));
     EXPECT_EQ(character->currentState, CharacterBehavior::NORMAL);
     EXPECT_TRUE(camera->FollowsPlayer);
+    EXPECT_FALSE(music->mute());
     EXPECT_EQ(Ratios(), 1);
 }
 
@@ -162,12 +169,16 @@ TEST_F(SessionTest, PlayerBoundsHoldOrKillPerSide) {
     using B = PlayerBounds::BoundsBehavior;
     withBounds = true;
     // Camera box centred at (5, 3), 20 x 43: x in [-5, 15], y in [-18.5, 24.5]; the player box is 1 x 2.
-    struct Case { B above, below, left, right; Vector3 from; Vector3 expected; int hearts; } cases[] = {
-        {B::Nothing, B::Nothing, B::Constrain, B::Nothing, {-6, 0, 3}, {-4.5f, 0, 0}, 3},
-        {B::Nothing, B::Nothing, B::Nothing, B::Constrain, {16, 1, 0}, {14.5f, 1, 0}, 3},
-        {B::Constrain, B::Nothing, B::Nothing, B::Nothing, {2, 30, 0}, {2, 23.5f, 0}, 3},
-        {B::Nothing, B::Kill, B::Nothing, B::Nothing, {2, -30, 0}, {2, -17.5f, 0}, 2},
-        {B::Nothing, B::Nothing, B::Nothing, B::Nothing, {-60, -60, 0}, {-60, -60, 0}, 3},
+    // Only the left edge follows the camera (cameraX); the others stay where the box was captured.
+    struct Case { B above, below, left, right; float cameraX; Vector3 from; Vector3 expected; int hearts; } cases[] = {
+        {B::Nothing, B::Nothing, B::Constrain, B::Nothing, 5, {-6, 0, 3}, {-4.5f, 0, 0}, 3},
+        {B::Nothing, B::Nothing, B::Constrain, B::Nothing, 25, {12, 0, 0}, {15.5f, 0, 0}, 3},
+        {B::Nothing, B::Nothing, B::Nothing, B::Constrain, 25, {16, 1, 0}, {14.5f, 1, 0}, 3},
+        {B::Constrain, B::Nothing, B::Nothing, B::Nothing, 5, {2, 30, 0}, {2, 23.5f, 0}, 3},
+        {B::Constrain, B::Nothing, B::Nothing, B::Constrain, 5, {16, 30, 0}, {14.5f, 23.5f, 0}, 3},  // both corrections
+        {B::Nothing, B::Kill, B::Nothing, B::Nothing, 5, {2, -30, 0}, {2, -17.5f, 0}, 2},
+        {B::Nothing, B::Nothing, B::Nothing, B::Nothing, 5, {-60, -60, 0}, {-60, -60, 0}, 3},
+        {B::Nothing, B::Nothing, B::Constrain, B::Nothing, 5, {-4.5f, 0, 0}, {-4.5f, 0, 0}, 3},  // touching is inside
     };
     for (const Case& c : cases) {
         Start();
@@ -178,6 +189,7 @@ TEST_F(SessionTest, PlayerBoundsHoldOrKillPerSide) {
         bounds->Right = c.right;
         bounds->_bounds = camera->CameraBounds;
         bounds->Start();
+        camera->transform().SetPosition({c.cameraX, 3, -10});
         player->transform().SetPosition(c.from);
         for (int i = 0; i < 5; ++i) engine.Step(0.01);  // killed once: the dead are left alone
         EXPECT_EQ(player->transform().position(), c.expected) << static_cast<int>(c.left) << static_cast<int>(c.below);

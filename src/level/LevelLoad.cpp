@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
-#include "player/CameraController.h"
+#include "platform/render/Camera.h"
 #include "session/GameManager.h"
 #include "session/HiddenObject.h"
 #include "session/LevelManager.h"
@@ -22,6 +22,9 @@ struct InvalidMapData {
     int line;
     std::string message;
 };
+
+// Thrown when the reading reaches the element the map loader stopped at (it has logged why).
+struct LoaderStoppedHere {};
 
 // A decimal 32-bit integer with an optional sign, nothing else.
 bool ParseInt32(const std::string& s, int64_t& out) {
@@ -78,13 +81,20 @@ void LevelLoad::Awake() {
 
 void LevelLoad::LoadMap() {
     UnloadCurrentMap();
+    readStopLine_ = 0;
     TiledMap = engine::TmxMapLoader::CreateMap(
         _Map, MapsPath, &gameObject(), defaultMaterial, sortingOrder, false,
         [this](engine::TmxMap& map) { OnMapLoaded(map); }, tileObjectEllipsePrecision, simpleTileObjectCalculation,
         clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName);
-    if (TiledMap && !TiledMap->ok && loadError.empty()) {
+    // The map loader stopped at a bad element and built the tiles before it; the colliders and
+    // objects before that element are built too, nothing from it on.
+    if (TiledMap && !TiledMap->ok) {
         loadError = TiledMap->error;
         loadErrorLine = TiledMap->errorLine;
+        if (TiledMap->errorLine > 0) {
+            readStopLine_ = TiledMap->errorLine;
+            OnMapLoaded(*TiledMap);
+        }
     }
 }
 
@@ -96,25 +106,40 @@ void LevelLoad::UnloadCurrentMap() {
 }
 
 void LevelLoad::OnMapLoaded(engine::TmxMap& map) {
-    collidersBuilt["physics"] = map.GenerateColliders2D("physics", true, true, 1.0f, 1.0f, false);
-    collidersBuilt["trap"] = map.GenerateColliders2D("trap", true, true, 1.0f, 1.0f, false);
+    // A map the loader read only in part has no layers after the stop: those are not "missing".
+    auto build = [&](const char* layer, const char* physicsLayer) {
+        if (!map.ok && !map.FindObjectGroup(layer)) return;
+        collidersBuilt[layer] = map.GenerateColliders2D(layer, true, true, 1.0f, 1.0f, false, physicsLayer);
+    };
+    build("physics", "Platforms");
+    build("trap", "Platforms");
     // One-way ledges: an optional layer, on the layer the motor treats as one-way platforms.
-    if (map.FindObjectGroup("oneway"))
-        collidersBuilt["oneway"] = map.GenerateColliders2D("oneway", true, true, 1.0f, 1.0f, false, "OneWayPlatforms");
+    if (map.FindObjectGroup("oneway")) build("oneway", "OneWayPlatforms");
     ReadGroups();
 }
 
 void LevelLoad::Invalid(int line, const std::string& message) { throw InvalidMapData{line, message}; }
 
+void LevelLoad::Reach(const engine::XmlElement& element) const {
+    if (readStopLine_ > 0 && element.line() >= readStopLine_) throw LoaderStoppedHere{};
+}
+
 void LevelLoad::ReadGroups() {
     engine::XmlDocument doc;
     engine::XmlParseResult parsed = doc.Parse(_Map);
     try {
-        if (!parsed) Invalid(parsed.line, "malformed XML: " + parsed.message);
+        if (!parsed) {
+            if (readStopLine_ > 0) return;  // the map loader has said where
+            Invalid(parsed.line, "malformed XML: " + parsed.message);
+        }
         for (const engine::XmlElement& child : doc.root().children()) {
+            Reach(child);
             if (child.name() == "tileset")
                 for (const engine::XmlElement& image : child.children())
-                    if (image.name() == "image") mapName = image.attribute("source").value_or("");
+                    if (image.name() == "image") {
+                        Reach(image);
+                        mapName = image.attribute("source").value_or("");
+                    }
             auto name = child.attribute("name");
             if (!name) Invalid(child.line(), "<" + child.name() + "> directly under the map has no \"name\" attribute");
             ReadGroup(*name, child);
@@ -123,12 +148,16 @@ void LevelLoad::ReadGroups() {
         loadErrorLine = e.line;
         loadError = mapSourceName + ":" + std::to_string(e.line) + ": " + e.message + "; the rest of the map is not read";
         engine::Log::Error(loadError);
+    } catch (const LoaderStoppedHere&) {
     }
 }
 
-engine::GameObject* LevelLoad::Place(const std::string& group, const char* field, const engine::Template& t) {
+engine::GameObject* LevelLoad::Place(const std::string& group, const char* field, const engine::Template& t,
+                                     const std::function<void(engine::GameObject&)>& setUp) {
     engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
     engine::GameObject* copy = scene().Instantiate(t, p, transform().rotation());
+    if (copy && setUp) setUp(*copy);
+    // told after the set-up, so that a listener sees the copy as the level will have it
     if (onPlacement) onPlacement(LevelPlacement{group, field, p, copy});
     return copy;
 }
@@ -182,6 +211,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
     const std::string where = " in group \"" + group + "\"";
     for (const engine::XmlElement& object : element.children()) {
         if (object.name() != "object") continue;
+        Reach(object);
         for (const char* axis : {"x", "y"}) {
             auto v = object.attribute(axis);
             int64_t n = 0;
@@ -211,10 +241,12 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
         }
         for (const engine::XmlElement& properties : object.children()) {
             if (properties.name() != "properties") continue;
+            Reach(properties);
             std::vector<engine::XmlElement> list = properties.children();
             if (group == "destroyable_blocks" || group == "bonus_blocks") {
                 std::string sprite, item;
                 for (const engine::XmlElement& prop : list) {
+                    Reach(prop);
                     auto name = prop.attribute("name");
                     if (!name) Invalid(prop.line(), "property" + where + " has no \"name\"");
                     if (*name != "1" && *name != "2") continue;
@@ -228,8 +260,9 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                         item = *value;
                     }
                 }
-                engine::GameObject* copy = Place(group, "destroyableBlockPre", destroyableBlockPre);
-                if (Block* block = copy ? copy->GetComponent<Block>() : nullptr) {
+                Place(group, "destroyableBlockPre", destroyableBlockPre, [&](engine::GameObject& copy) {
+                    Block* block = copy.GetComponent<Block>();
+                    if (!block) return;
                     if (group == "destroyable_blocks") {
                         block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
                         block->currentBlockSpriteType = SpriteType(sprite);
@@ -237,19 +270,21 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                         block->currentBlockType = BLOCK_TYPE::BONUS_BLOCK;
                     }
                     block->currentItemGenerateType = ItemType(item);
-                }
+                });
                 continue;
             }
             for (const engine::XmlElement& prop : list) {
+                Reach(prop);
                 auto value = prop.attribute("value");
                 if (!value) Invalid(prop.line(), "property" + where + " has no \"value\"");
                 const std::string& v = *value;
                 if (group == "hidden_bonus_level") {
                     if (v == "enter" || v == "exit") {
                         if (v == "exit") exitPosition = p;
-                        engine::GameObject* copy = Place(group, "hidenBlockPre", hidenBlockPre);
-                        if (HiddenObject* marker = copy ? copy->GetComponent<HiddenObject>() : nullptr)
-                            marker->currentType = v == "enter" ? HiddenObject::TYPE::ENTER : HiddenObject::TYPE::EXIT;
+                        Place(group, "hidenBlockPre", hidenBlockPre, [&](engine::GameObject& copy) {
+                            if (HiddenObject* marker = copy.GetComponent<HiddenObject>())
+                                marker->currentType = v == "enter" ? HiddenObject::TYPE::ENTER : HiddenObject::TYPE::EXIT;
+                        });
                     } else if (v == "fall") {
                         fallPosition = p;
                     } else if (v == "spawn") {
@@ -280,9 +315,10 @@ void LevelLoad::CreateWater() {
     isSea = true;
     isCreateSea = true;
     float fx = fallPosition.x, ex = exitPosition.x;
-    // The main camera carries the camera controller; its height centres the water.
-    float cameraY = 0;
-    if (CameraController* camera = scene().FindComponent<CameraController>()) cameraY = camera->transform().position().y;
+    // The main camera: registered once awake; while the scene is being built, its first camera.
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera || &camera->scene() != &scene()) camera = scene().FindComponent<engine::Camera>();
+    float cameraY = camera ? camera->transform().position().y : 0;
     engine::Vector3 at(fx + (ex - fx) * 0.5f, cameraY, 0);
     engine::GameObject* water = scene().Instantiate(waterTemplate, at, transform().rotation());
     if (water) water->transform().SetLocalScale({ex - fx + 7, 60, 0});

@@ -91,9 +91,13 @@ public:
 private:
     void ReadGroups();
     void ReadGroup(const std::string& group, const engine::XmlElement& element);
-    engine::GameObject* Place(const std::string& group, const char* field, const engine::Template& t);
+    engine::GameObject* Place(const std::string& group, const char* field, const engine::Template& t,
+                              const std::function<void(engine::GameObject&)>& setUp = {});
     void CreateWater();
     void Invalid(int line, const std::string& message);
+    void Reach(const engine::XmlElement& element) const;
+
+    int readStopLine_ = 0;  // line of the element the map loader stopped at; 0 = it read the whole map
 };
 
 }  // namespace game

@@ -23,7 +23,7 @@ void PlayerBounds::Update() {
     float hx = size.x * std::fabs(scale.x) / 2;
     float hy = size.y * std::fabs(scale.y) / 2;
     engine::Vector3 s = _bounds.size();
-    if (s.x == 0 && s.y == 0) return;
+    if (s.x == 0 && s.y == 0 && s.z == 0) return;
     engine::Vector3 lo = _bounds.min(), hi = _bounds.max();
 
     auto pos = [this] { return transform().position(); };
