@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "character_fixture.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/motor/MovingPlatform.h"
 #include "player/ControllerPhysicsVolume2D.h"
+#include "ui/AudioManager.h"
 
 namespace character_test {
 namespace {
@@ -342,6 +346,110 @@ TEST_F(CharacterWorld, JumpingOffAMovingPlatformLetsGoOfItBriefly) {
     EXPECT_TRUE(motor->MovingPlatformsDisabled());
     Frames(4);
     EXPECT_FALSE(motor->MovingPlatformsDisabled());
+}
+
+TEST_F(CharacterWorld, EachLandingCountsOnceWhateverTheFrameRate) {
+    // 144 Hz: most frames follow no physics step; 25 Hz: every frame follows two.
+    for (double frame : {1.0 / 144, 1.0 / 60, 1.0 / 25}) {
+        SCOPED_TRACE(::testing::Message() << "frame " << frame);
+        int dust = 0;
+        tune = [&dust](CharacterBehavior& b, CharacterMotor&) {
+            b.TouchTheGroundEffect = Template{"dust", [&dust](GameObject&) { ++dust; }};
+        };
+        GameObject* floor = Floor();
+        Spawn(0, 0.5f);
+        auto step = [&](int n) {
+            for (int i = 0; i < n; ++i) engine.Step(frame);
+        };
+        auto until = [&](const std::function<bool()>& condition) {
+            for (int i = 0; i < 1000 && !condition(); ++i) engine.Step(frame);
+            return condition();
+        };
+        ASSERT_TRUE(until([&] { return motor->State().IsGrounded; }));
+        step(3);
+        EXPECT_EQ(dust, 1);
+        for (int jump = 0; jump < 6; ++jump) {
+            behavior->JumpStart();
+            ASSERT_TRUE(S().Jumping);
+            ASSERT_TRUE(until([&] { return !motor->State().IsGrounded; }));
+            ASSERT_TRUE(until([&] { return motor->State().IsGrounded; }));
+            step(3);
+            EXPECT_FALSE(S().Jumping) << "jump " << jump;
+            EXPECT_EQ(dust, jump + 2) << "jump " << jump;
+        }
+        engine.scene().Destroy(character);
+        engine.scene().Destroy(floor);
+        engine.Step(0);
+    }
+}
+
+TEST_F(CharacterWorld, AJumpPlaysTheJumpSoundADropThroughDoesNot) {
+    auto& audio = engine.GetSystem<Audio>();
+    ASSERT_NE(audio.silentBackend(), nullptr);
+    GameObject* sound = engine.scene().CreateObject("AudioManager");
+    auto* source = sound->AddComponent<AudioSource>();
+    auto* manager = sound->AddComponent<game::AudioManager>();
+    manager->characterSound = source;
+    manager->characterJumpSfx = audio.LoadClip("characterJumpSfx");
+    Floor();
+    Box("ledge", -3, 3, 6, 0.3f, layers::OneWayPlatforms);
+    Spawn(0, 3.3f);
+    Settle();
+    auto jumps = [&] {
+        int n = 0;
+        for (const auto& e : audio.silentBackend()->journal()) n += e.clip == "characterJumpSfx";
+        return n;
+    };
+    behavior->JumpStart();
+    EXPECT_EQ(jumps(), 1);
+    Settle();
+    behavior->SetVerticalMove(-1);
+    behavior->JumpStart();
+    EXPECT_TRUE(motor->OneWayPlatformsDisabled());
+    EXPECT_EQ(jumps(), 1);
+}
+
+// A lift that moves itself every physics step and carries what stands on it.
+class Lift : public Component, public IMovingPlatform {
+public:
+    Vector2 velocity{};
+    Vector2 PlatformVelocity() const override { return velocity; }
+    void FixedUpdate() override { transform().Translate(Vector3(velocity * scene().engine().time().deltaTime())); }
+};
+
+TEST_F(CharacterWorld, StandingOnAMovingPlatformIsSteady) {
+    struct Case {
+        Vector2 velocity;
+        int layer;
+    };
+    const std::vector<Case> cases = {{{4, 0}, layers::MovingPlatforms},
+                                     {{0, 3}, layers::MovingPlatforms},
+                                     {{0, -3}, layers::MovingOneWayPlatforms},
+                                     {{-3, 2}, layers::MovingOneWayPlatforms}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "velocity " << c.velocity.x << "," << c.velocity.y);
+        GameObject* lift = Box("lift", -2, 0, 4, 0.5f, c.layer);
+        auto* mover = lift->AddComponent<Lift>();
+        Spawn(0, 0.5f);
+        Settle();
+        mover->velocity = c.velocity;
+        Frames(2);
+        float dx0 = X() - lift->transform().position().x;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            float top = lift->GetComponent<Collider2D>()->Bounds().yMax();
+            ASSERT_TRUE(motor->State().IsGrounded) << "frame " << i;
+            ASSERT_TRUE(animator->GetBool("Grounded")) << "frame " << i;
+            // Within one physics step's travel of the lift, never drifting along it.
+            ASSERT_NEAR(X() - lift->transform().position().x, dx0, 0.09f) << "frame " << i;
+            ASSERT_NEAR(FeetY(), top, 0.07f) << "frame " << i;
+        }
+        EXPECT_EQ(motor->Speed().x, 0);
+        EXPECT_FALSE(S().Jumping);
+        engine.scene().Destroy(character);
+        engine.scene().Destroy(lift);
+        engine.Step(0);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "ui/AudioManager.h"
 
 namespace game {
 
@@ -86,14 +87,21 @@ void CharacterBehavior::OnEnable() {
 }
 
 void CharacterBehavior::Update() {
+    // The landing the physics steps saw since the last frame; it counts in this frame only.
+    _justLanded = _landedSinceLastFrame;
+    _landedSinceLastFrame = false;
     if (goThrough) return;  // a passage moves the character itself
     if (!_controller) return;
     EveryFrame();
 }
 
 void CharacterBehavior::FixedUpdate() {
-    if (_controller && _controller->State().JustGotGrounded)
+    if (_controller && _controller->State().JustGotGrounded) {
         BehaviorState.NumberOfJumpsLeft = BehaviorParameters().NumberOfJumps;
+        // Frames and physics steps do not pair up: a frame may follow no step (the motor's flag
+        // would be seen twice) or several (a landing in the first would be missed).
+        _landedSinceLastFrame = true;
+    }
 }
 
 float CharacterBehavior::FrameDeltaTime() const { return scene().engine().time().deltaTime(); }
@@ -113,7 +121,7 @@ void CharacterBehavior::EveryFrame() {
     HorizontalMovement();
     VerticalMovement();
     BehaviorState.UpdateReset();
-    if (motor.State().JustGotGrounded) {
+    if (_justLanded) {
         BehaviorState.Jumping = false;
         BehaviorState.DoubleJumping = false;
     }
@@ -177,7 +185,7 @@ void CharacterBehavior::VerticalMovement() {
     engine::CharacterMotor& motor = *_controller;
     const bool grounded = motor.State().IsGrounded;
     BehaviorState.LookingUp = _verticalMove > 0 && grounded;
-    if (motor.State().JustGotGrounded && TouchTheGroundEffect) {
+    if (_justLanded && TouchTheGroundEffect) {
         Vector2 feet = motor.ColliderBottomPosition();
         scene().Instantiate(TouchTheGroundEffect, Vector3(feet.x, feet.y, 0), transform().rotation());
     }
@@ -297,7 +305,7 @@ void CharacterBehavior::JumpStop() {
 }
 
 void CharacterBehavior::PlayJumpSound() {
-    // The audio manager plays the jump clip once it offers it.
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterJump();
 }
 
 void CharacterBehavior::GravityActive(bool state) {

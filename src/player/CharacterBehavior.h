@@ -17,6 +17,7 @@
 #include "player/CharacterBehaviorParameters.h"
 #include "player/CharacterBehaviorPermissions.h"
 #include "player/CharacterBehaviorState.h"
+#include "session/HiddenObject.h"
 
 namespace engine {
 class Animator;
@@ -53,7 +54,7 @@ public:
     bool goThrough = false;     // travelling through a hidden passage: no per-frame behaviour
     bool canGoThrough = false;  // standing in a passage entrance or exit zone
     float posXGoThrough = 0;    // x of that zone
-    int32_t _hiddenType = 0;    // kind of that zone: HiddenObject ENTER (0) or EXIT (1)
+    HiddenObject::TYPE _hiddenType = HiddenObject::TYPE::ENTER;  // kind of that zone
 
     // The override record while one is set (inside a ControllerPhysicsVolume2D), else the
     // defaults. Every tuning read and every MovementSpeed write goes through here.
@@ -136,6 +137,8 @@ protected:
     float _horizontalMove = 0;
     float _verticalMove = 0;
     bool _initialized = false;  // first activation done
+    bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
+    bool _justLanded = false;            // this frame counts a landing
 };
 
 }  // namespace game
