@@ -33,19 +33,21 @@ void CameraController::Start() {
     FollowsPlayer = true;
 }
 
-float CameraController::SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
-    smoothTime = std::max(0.0001f, smoothTime);
+engine::Vector3 CameraController::SmoothDamp(engine::Vector3 current, engine::Vector3 target,
+                                             engine::Vector3& velocity, float smoothTime, float deltaTime) {
     if (deltaTime <= 0) return current;
+    smoothTime = std::max(0.0001f, smoothTime);
     float omega = 2.0f / smoothTime;
     float x = omega * deltaTime;
-    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    float change = current - target;
-    float temp = (velocity + omega * change) * deltaTime;
-    velocity = (velocity - omega * temp) * decay;
-    float output = target + (change + temp) * decay;
-    if ((target - current > 0) == (output > target)) {  // went past the target: stop on it
+    float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);  // e^-x, close enough
+    engine::Vector3 change = current - target;
+    engine::Vector3 temp = (velocity + change * omega) * deltaTime;
+    velocity = (velocity - temp * omega) * decay;
+    engine::Vector3 output = target + (change + temp) * decay;
+    engine::Vector3 before = target - current, after = output - target;
+    if (before.x * after.x + before.y * after.y + before.z * after.z > 0) {
         output = target;
-        velocity = (output - target) / deltaTime;
+        velocity = {0, 0, 0};
     }
     return output;
 }
@@ -63,11 +65,10 @@ void CameraController::FixedUpdate() {
     engine::Vector3 p = target->transform().position();
     engine::Vector3 goal{p.x, p.y, p.z + _offsetZ};
     if (goal.x < at.x) return;  // never back to the left
-    // The height is the scene's: only x and the depth distance follow the player.
     float dt = scene().engine().time().fixedDeltaTime();
-    float x = SmoothDamp(at.x, goal.x, _currentVelocity.x, CameraSpeed, dt);
-    float z = SmoothDamp(at.z, goal.z, _currentVelocity.z, CameraSpeed, dt);
-    transform().SetPosition({x, at.y, z});
+    engine::Vector3 smoothed = SmoothDamp(at, goal, _currentVelocity, CameraSpeed, dt);
+    // The height is the scene's: only x and the depth distance follow the player.
+    transform().SetPosition({smoothed.x, at.y, smoothed.z});
 }
 
 }  // namespace game

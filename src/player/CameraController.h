@@ -34,8 +34,10 @@ public:
     float ViewWidth() const { return CameraBounds.size().x; }
     engine::Vector3 currentVelocity() const { return _currentVelocity; }
 
-    // Critically damped ease of one value towards a target (no speed limit); never overshoots.
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime);
+    // Critically damped ease of a point towards a target (no speed limit); a step that would carry
+    // it past the target stops on the target.
+    static engine::Vector3 SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
+                                      float smoothTime, float deltaTime);
 
 private:
     engine::Ref<engine::GameObject> _target;

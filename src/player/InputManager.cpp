@@ -3,14 +3,30 @@
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "player/CharacterBehavior.h"
+#if __has_include("player/CharacterShoot.h")
+#include "player/CharacterShoot.h"
+#define CASTLE_HAS_CHARACTER_SHOOT 1
+#endif
 
 namespace game {
 
 namespace {
+
 // The passage entry lands with the character's power-up and passage handling.
 template <class C> void GoEnter(C& character) {
     if constexpr (requires { character.GoEnter(); }) character.GoEnter();
 }
+
+// The flower's shots go through the character's shooter, which lands with the projectiles.
+void Fire([[maybe_unused]] CharacterBehavior& character, [[maybe_unused]] bool down, [[maybe_unused]] bool held) {
+#ifdef CASTLE_HAS_CHARACTER_SHOOT
+    CharacterShoot* shooter = character.GetComponent<CharacterShoot>();
+    if (!shooter) return;
+    if (down) shooter->ShootOnce();
+    if (held) shooter->ShootStart();
+#endif
+}
+
 }  // namespace
 
 engine::Ref<CharacterBehavior> InputManager::_player;
@@ -21,6 +37,7 @@ void InputManager::Awake() {
 }
 
 void InputManager::Update() {
+    // A replaced scene took the shared character with it: take this scene's one.
     if (!_player) {
         if (!Player) return;
         _player = Player;
@@ -30,14 +47,13 @@ void InputManager::Update() {
 
     player.SetHorizontalMove(input.GetAxis("Horizontal"));
     player.SetVerticalMove(input.GetAxis("Vertical"));
+    // Every held frame, so a run asked for in the air starts on landing.
     if (input.GetButtonDown("Run") || input.GetButton("Run")) player.RunStart();
     if (input.GetButtonUp("Run")) player.RunStop();
     if (input.GetButtonDown("Jump")) player.JumpStart();
     if (input.GetButtonUp("Jump")) player.JumpStop();
     if (input.GetButtonDown("Down")) GoEnter(player);
-    if (player.currentState == CharacterBehavior::FLOWER) {
-        // Shooting comes with the flower power's projectiles.
-    }
+    if (player.currentState == CharacterBehavior::FLOWER) Fire(player, input.GetButtonDown("Fire"), input.GetButton("Fire"));
 }
 
 }  // namespace game
