@@ -6,6 +6,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/motor/MovingPlatform.h"
+#include "platform/motor/SurfaceModifier.h"
 #include "player/ControllerPhysicsVolume2D.h"
 #include "ui/AudioManager.h"
 
@@ -130,6 +131,69 @@ TEST_F(CharacterWorld, WalkingApproachesTheTargetSpeedAndStopsAtIt) {
     behavior->RunStop();
     Frames(1);
     EXPECT_FLOAT_EQ(motor->Speed().x, 8);
+}
+
+TEST_F(CharacterWorld, GroundFrictionSlowsOrSmoothsTheSpeed) {
+    struct Case {
+        float friction;
+        float firstFrame;  // speed after one frame of full input, without smoothing
+        bool slides;       // keeps moving for a while after the input stops
+    };
+    const float k = static_cast<float>(kFrame) * 0.5f * 10;  // fraction per frame at friction 0.5
+    const std::vector<Case> cases = {{0, 8, false}, {1, 8, false}, {2, 4, false}, {0.5f, 8 * k, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "friction " << c.friction);
+        GameObject* floor = Floor(-20, 200);
+        floor->AddComponent<SurfaceModifier>()->Friction = c.friction;
+        tune = [](CharacterBehavior& b, CharacterMotor&) { b.DefaultBehaviorParameters.SmoothMovement = false; };
+        Spawn(0, 0);
+        Settle();
+        behavior->SetHorizontalMove(1);
+        Frames(1);
+        EXPECT_NEAR(motor->Speed().x, c.firstFrame, 1e-4);
+        Frames(120);
+        EXPECT_NEAR(motor->Speed().x, c.friction > 1 ? 8 / c.friction : 8, 0.01f);
+        behavior->SetHorizontalMove(0);
+        Frames(6);
+        EXPECT_EQ(motor->Speed().x > 1, c.slides);
+        engine.scene().Destroy(character);
+        engine.scene().Destroy(floor);
+        engine.Step(0);
+    }
+}
+
+TEST_F(CharacterWorld, WhileDeadOnlyTheAnimatorFeedRunsAndInAPassageNothingDoes) {
+    Floor(-20, 200);
+    Spawn(0, 0);
+    Settle();
+    behavior->SetHorizontalMove(1);
+    Frames(30);
+    ASSERT_GT(motor->Speed().x, 1);
+    ASSERT_FLOAT_EQ(animator->GetFloat("Speed"), 1);
+
+    // In a passage the routine moves the character: no movement, no animator feed.
+    behavior->goThrough = true;
+    motor->SetHorizontalForce(0);
+    behavior->SetHorizontalMove(-1);
+    float x0 = X();
+    Frames(10);
+    EXPECT_NEAR(X(), x0, 1e-4);
+    EXPECT_TRUE(behavior->isFacingRight());
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 1);
+    behavior->goThrough = false;
+    Frames(2);
+    EXPECT_FALSE(behavior->isFacingRight());
+    EXPECT_FLOAT_EQ(animator->GetFloat("Speed"), 1);  // |-1|
+
+    // Dead: the feed still runs (it shows the falling body), nothing else does.
+    behavior->Kill();
+    behavior->SetHorizontalMove(0.5f);
+    Frames(1);
+    EXPECT_EQ(motor->Speed().x, 0);
+    EXPECT_FALSE(behavior->isFacingRight());
+    Frames(10);
+    EXPECT_LT(motor->Speed().y, 20 - 5);  // gravity still pulls
+    EXPECT_FALSE(animator->GetBool("Grounded"));
 }
 
 TEST_F(CharacterWorld, JumpReachesJumpHeight) {
