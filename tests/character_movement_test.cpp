@@ -485,16 +485,22 @@ TEST_F(CharacterWorld, StandingOnAMovingPlatformIsSteady) {
     struct Case {
         Vector2 velocity;
         int layer;
+        bool liftStepsFirst;  // the lift moves before or after the motor in each physics step
     };
-    const std::vector<Case> cases = {{{4, 0}, layers::MovingPlatforms},
-                                     {{0, 3}, layers::MovingPlatforms},
-                                     {{0, -3}, layers::MovingOneWayPlatforms},
-                                     {{-3, 2}, layers::MovingOneWayPlatforms}};
+    const std::vector<Case> cases = {{{4, 0}, layers::MovingPlatforms, true},
+                                     {{0, 3}, layers::MovingPlatforms, true},
+                                     {{0, -3}, layers::MovingOneWayPlatforms, true},
+                                     {{-3, 2}, layers::MovingOneWayPlatforms, true},
+                                     {{4, 0}, layers::MovingPlatforms, false},
+                                     {{0, 3}, layers::MovingPlatforms, false},
+                                     {{0, -3}, layers::MovingOneWayPlatforms, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "velocity " << c.velocity.x << "," << c.velocity.y);
-        GameObject* lift = Box("lift", -2, 0, 4, 0.5f, c.layer);
-        auto* mover = lift->AddComponent<Lift>();
+        SCOPED_TRACE(::testing::Message() << "velocity " << c.velocity.x << "," << c.velocity.y
+                                          << (c.liftStepsFirst ? ", lift first" : ", motor first"));
+        GameObject* lift = c.liftStepsFirst ? Box("lift", -2, 0, 4, 0.5f, c.layer) : nullptr;
         Spawn(0, 0.5f);
+        if (!lift) lift = Box("lift", -2, 0, 4, 0.5f, c.layer);
+        auto* mover = lift->AddComponent<Lift>();
         Settle();
         mover->velocity = c.velocity;
         Frames(2);
