@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/AutoRotate.h"
 #include "common/MMAnimator.h"
 #include "common/MMImage.h"
 #include "common/MMMoveObject.h"
@@ -249,6 +250,37 @@ TEST_F(FlickerTest, ASecondFlickerTakesTheFirstOnesCurrentColourAsItsOwn) {
     for (int i = 0; i < 60; ++i) engine.Step(kFrame);
     EXPECT_EQ(runner->runningRoutines(), 0);
     EXPECT_EQ(sprite->color, flash) << "the second one ends on what it found";
+}
+
+// --- AutoRotate -------------------------------------------------------------------------------
+
+// In the flat view a turn about z is a rotation; a turn about x or y shows as the object's
+// height or width going through the cosine of the angle.
+TEST(AutoRotateTest, SpinsAtItsSpeedInGameTime) {
+    struct Case {
+        Vector3 speed;
+        float seconds;
+        float rotation, scaleX, scaleY;
+    } cases[] = {{{0, 0, 90}, 1, 90, 1, 1},
+                 {{0, 0, -45}, 2, -90, 1, 1},
+                 {{100, 0, 0}, 0.9f, 0, 1, 0},   // the default: edge-on after 90 degrees
+                 {{100, 0, 0}, 1.8f, 0, 1, -1},  // the back side
+                 {{0, 60, 0}, 1, 0, 0.5f, 1}};
+    for (const Case& c : cases) {
+        Engine engine;
+        GameObject* coin = engine.scene().CreateObject("Coin");
+        coin->transform().SetLocalScale({2, 2, 1});
+        coin->AddComponent<game::AutoRotate>()->RotationSpeed = c.speed;
+        engine.Step(0);
+        engine.time().SetTimeScale(0);
+        engine.Step(0.5);  // paused: no turn
+        engine.time().SetTimeScale(1);
+        int frames = static_cast<int>(c.seconds * 100 + 0.5f);
+        for (int i = 0; i < frames; ++i) engine.Step(0.01);
+        EXPECT_NEAR(coin->transform().localRotation(), c.rotation, 0.01f) << c.speed.x << c.speed.y << c.speed.z;
+        EXPECT_NEAR(coin->transform().localScale().x, 2 * c.scaleX, 0.01f);
+        EXPECT_NEAR(coin->transform().localScale().y, 2 * c.scaleY, 0.01f);
+    }
 }
 
 // --- ParticleLIfe -------------------------------------------------------------------------------

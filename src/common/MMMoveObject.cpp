@@ -22,9 +22,10 @@ float FrameTime() { return engine::Engine::Current().time().deltaTime(); }
 // when the moved object goes away on the way.
 engine::Routine Leg(engine::Ref<engine::GameObject> object, Vector3 from, Vector3 to, float time) {
     float i = 0;
+    const float rate = time > 0 ? 1 / time : 0;
     while (i < 1) {
-        // A time of 0 (or less) reaches the end point on the first step.
-        i = time > 0 ? i + FrameTime() / time : 1.0f;
+        // A time of 0 (or less) reaches the end point on the first step, paused or not.
+        i = time > 0 ? i + FrameTime() * rate : 1.0f;
         engine::GameObject* o = object.get();
         if (!o) co_return;
         o->transform().SetPosition(Lerp(from, to, std::min(i, 1.0f)));
