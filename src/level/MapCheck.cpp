@@ -73,11 +73,9 @@ struct Record {
 }  // namespace
 
 int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err) {
+    // An unreadable file still gets the whole document, with nothing built.
     auto text = engine::Resources::ReadFile(file);
-    if (!text) {
-        err << file << ":0: cannot read the map file\n";
-        return 1;
-    }
+    std::string readError = text ? std::string() : file + ": cannot read the map file";
     if (level < 0) level = LevelFromFileName(file);
 
     std::vector<std::string> warnings;
@@ -104,7 +102,7 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
             load = levelObject->AddComponent<LevelLoad>();
             FillLevelTemplates(*load);
             load->playerPre = player;
-            load->mapTextOverride = *text;
+            load->mapTextOverride = text.value_or("");
             load->mapSourceName = file;
             load->onPlacement = [&records](const LevelPlacement& p) {
                 Record r;
@@ -126,6 +124,10 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
         });
         engine.LoadSceneNow("MapCheck");
         error = load->loadError;
+        if (!readError.empty()) {
+            error = readError;
+            warnings = {readError};
+        }
 
         json << "{\"file\":" << JsonString(file) << ",\"ok\":" << (error.empty() ? "true" : "false");
         if (!error.empty()) json << ",\"error\":" << JsonString(error);

@@ -2,7 +2,7 @@
 # The maps are globbed when CMake configures; a new map is picked up by the next configure.
 #
 # Run as a script (cmake -DCASTLERUN=... -DWORK=... -P checkmap.cmake) this file checks the checker
-# itself on two small maps: what a valid map prints, and how invalid map data is reported.
+# itself: what a valid map prints, how invalid map data and an unreadable file are reported.
 if(CMAKE_SCRIPT_MODE_FILE)
   set(header [=[<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.8" orientation="orthogonal" width="4" height="2" tilewidth="32" tileheight="32">
@@ -83,6 +83,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   string(JSON ok GET "${out}" ok)
   if(NOT count EQUAL 1 OR ok)
     message(FATAL_ERROR "invalid map: ${count} placements, ok ${ok}\n${out}")
+  endif()
+
+  # No such file: exit 1, the message on stderr, and still one document.
+  execute_process(COMMAND ${CASTLERUN} --check-map ${WORK}/NoSuchMap.tmx
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(JSON error ERROR_VARIABLE problem GET "${out}" error)
+  if(NOT rc EQUAL 1 OR NOT err MATCHES "NoSuchMap.tmx: cannot read" OR problem)
+    message(FATAL_ERROR "missing file: exit ${rc}, stderr: ${err}, stdout: ${out}")
   endif()
   return()
 endif()
