@@ -227,6 +227,57 @@ TEST_F(RenderTest, FlippedTileBitsAreDrawnMirrored) {
     SDL_FreeSurface(shot);
 }
 
+// Opaque tiles and mirrored frames take shortcuts in the software renderer; these are the cases
+// where a shortcut could pick the wrong pixels: cut at the view edge, holes, atlas frames.
+TEST_F(RenderTest, CopiedTilesAndMirroredFramesKeepEdgesHolesAndAtlasFrames) {
+    // Tile 0 opaque, top half red / bottom half blue; tile 1 green on the left, see-through on the right.
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(s, nullptr, 0);
+    SDL_Rect top{0, 0, 32, 16}, bottom{0, 16, 32, 16}, green{32, 0, 16, 32};
+    SDL_FillRect(s, &top, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    SDL_FillRect(s, &bottom, SDL_MapRGBA(s->format, 0, 0, 255, 255));
+    SDL_FillRect(s, &green, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    std::string path = dir + "/cases.png";
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    GameObject* o = engine.scene().CreateObject("Edge");
+    o->transform().SetPosition({-5.5f, 0, 0});  // the first cell hangs half out of the view on the left
+    TilemapLayer* layer = o->AddComponent<TilemapLayer>();
+    layer->width = 3;
+    layer->height = 1;
+    layer->gids = {1 | TilemapLayer::kFlipVertical, 2, 1};
+    TilesetInfo ts;
+    ts.imagePath = path;
+    ts.columns = 2;
+    ts.tileCount = 2;
+    layer->tilesets.push_back(ts);
+
+    // Atlas: a black frame, then one white on the left and magenta on the right; draw the second mirrored.
+    SDL_Surface* a = SDL_CreateRGBSurfaceWithFormat(0, 64, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect black{0, 0, 32, 32}, white{32, 0, 16, 32}, magenta{48, 0, 16, 32};
+    SDL_FillRect(a, &black, SDL_MapRGBA(a->format, 0, 0, 0, 255));
+    SDL_FillRect(a, &white, SDL_MapRGBA(a->format, 255, 255, 255, 255));
+    SDL_FillRect(a, &magenta, SDL_MapRGBA(a->format, 255, 0, 255, 255));
+    Sprite frame;
+    frame.texture = Texture::FromSurface(a);
+    frame.rect = {32, 0, 32, 32};
+    GameObject* m = engine.scene().CreateObject("Mirrored frame");
+    m->transform().SetPosition({2, 1.5f, 0});  // x 208..239, y 26..57
+    m->AddComponent<SpriteRenderer>(frame)->flipX = true;
+
+    SDL_Surface* shot = Shot();
+    ASSERT_NE(shot, nullptr);
+    // Cell 0 shows x 0..15 of the view, upside down: blue on top.
+    EXPECT_EQ(PixelAt(shot, 0, 95), (Rgb{0, 0, 255}));
+    EXPECT_EQ(PixelAt(shot, 15, 118), (Rgb{255, 0, 0}));
+    EXPECT_EQ(PixelAt(shot, 16, 95), (Rgb{0, 255, 0}));    // cell 1 (x 16..47): green half
+    EXPECT_EQ(PixelAt(shot, 40, 95), (Rgb{0, 0, 128}));    // its see-through half shows the background
+    EXPECT_EQ(PixelAt(shot, 48, 95), (Rgb{255, 0, 0}));    // cell 2 upright
+    EXPECT_EQ(PixelAt(shot, 210, 40), (Rgb{255, 0, 255}));
+    EXPECT_EQ(PixelAt(shot, 237, 40), (Rgb{255, 255, 255}));
+    SDL_FreeSurface(shot);
+}
+
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {
     GameObject* o = engine.scene().CreateObject("Burst");
     o->transform().SetPosition({1, 1, 0});

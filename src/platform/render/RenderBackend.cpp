@@ -101,6 +101,7 @@ public:
         h = surface_ ? surface_->h : 0;
     }
     void Present() override {}
+    SDL_Surface* target() const override { return renderer_ ? surface_ : nullptr; }
 
 private:
     SDL_Surface* surface_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -41,12 +42,19 @@ struct Item {
 
 class WorldPass {
 public:
-    WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats) : r_(r), serial_(serial), v_(v), stats_(stats) {}
+    // `target` (may be null) is the surface the software renderer draws into, `view` the game
+    // view inside it.
+    WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, SDL_Surface* target,
+              const PixelRect& view)
+        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view) {
+        SDL_RendererInfo info;
+        software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+        if (software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target))
+            target_ = target;
+    }
 
     void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
                     Color color) {
-        SDL_Texture* t = sprite.texture->Upload(r_, serial_);
-        if (!t) return;
         bool fx = flipX != (scale.x < 0), fy = flipY != (scale.y < 0);
         float w = sprite.rect.w / sprite.pixelsPerUnit * std::fabs(scale.x) * v_.ppu;
         float h = sprite.rect.h / sprite.pixelsPerUnit * std::fabs(scale.y) * v_.ppu;
@@ -54,9 +62,20 @@ public:
         float px = fx ? 1 - sprite.pivot.x : sprite.pivot.x, py = fy ? 1 - sprite.pivot.y : sprite.pivot.y;
         SDL_FRect dst{v_.X(pos.x) - px * w, v_.Y(pos.y) - (1 - py) * h, w, h};
         SDL_Rect src{sprite.rect.x, sprite.rect.y, sprite.rect.w, sprite.rect.h};
-        SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
-        SDL_SetTextureAlphaMod(t, To8(color.a));
+        Uint8 alpha = To8(color.a);
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
+        // The software renderer sizes a copy by whole pixels; at the source's own size a mirrored
+        // copy of the texture gives the same pixels as its flip pass, much faster.
+        bool unscaled = static_cast<int>(w) == src.w && static_cast<int>(h) == src.h;
+        unsigned variant = Texture::kPlain;
+        if (software_ && unscaled && rotation == 0) {
+            variant = Variant(*sprite.texture, src, flip, alpha == 255);
+            flip = 0;
+        }
+        SDL_Texture* t = sprite.texture->Upload(r_, serial_, variant);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
+        SDL_SetTextureAlphaMod(t, alpha);
         if (rotation == 0 && flip == 0) {
             SDL_RenderCopyF(r_, t, &src, &dst);
         } else {
@@ -97,19 +116,27 @@ public:
         Vector3 o = layer.transform().position();
         // Tall tiles hang above their cell: look a few rows further down than the view.
         int extraRows = 0;
-        textures_.assign(layer.tilesets.size(), nullptr);
+        textures_.assign(layer.tilesets.size() * Texture::kVariantCount, nullptr);
+        sources_.assign(layer.tilesets.size(), nullptr);
         for (size_t i = 0; i < layer.tilesets.size(); ++i) {
             extraRows = std::max(extraRows, layer.tilesets[i].tileHeight / 32);
             auto& ts = layer.tilesets[i];
-            if (!ts.imagePath.empty()) {
-                auto tex = Texture::Load(ts.imagePath);
-                if (tex) textures_[i] = tex->Upload(r_, serial_);
-            }
-            if (textures_[i]) {
-                SDL_SetTextureColorMod(textures_[i], To8(layer.color.r), To8(layer.color.g), To8(layer.color.b));
-                SDL_SetTextureAlphaMod(textures_[i], To8(layer.color.a));
-            }
+            if (!ts.imagePath.empty()) sources_[i] = Texture::Load(ts.imagePath).get();
         }
+        const Uint8 tintR = To8(layer.color.r), tintG = To8(layer.color.g), tintB = To8(layer.color.b),
+                    tintA = To8(layer.color.a);
+        // The variants of each tileset's texture, uploaded and tinted on first use in this layer.
+        auto textureFor = [&](size_t set, unsigned variant) -> SDL_Texture* {
+            SDL_Texture*& t = textures_[set * Texture::kVariantCount + variant];
+            if (!t && sources_[set]) {
+                t = sources_[set]->Upload(r_, serial_, variant);
+                if (t) {
+                    SDL_SetTextureColorMod(t, tintR, tintG, tintB);
+                    SDL_SetTextureAlphaMod(t, tintA);
+                }
+            }
+            return t;
+        };
         int c0 = std::max(0, static_cast<int>(std::floor((v_.world.xMin() - o.x) / cs)));
         int c1 = std::min(layer.width - 1, static_cast<int>(std::floor((v_.world.xMax() - o.x) / cs)));
         int r0 = std::max(0, static_cast<int>(std::floor((o.y - v_.world.yMax()) / cs)));
@@ -119,6 +146,7 @@ public:
         auto edgeY = [&](int r) { return static_cast<int>(std::lround(v_.Y(o.y - r * cs))); };
         const TilesetInfo* lastSet = nullptr;
         size_t lastIndex = 0;
+        bool flushed = false;  // queued draws must land before the rows written directly
         for (int row = r0; row <= r1; ++row) {
             int yTop = edgeY(row), yBottom = edgeY(row + 1);
             const uint32_t* line = &layer.gids[static_cast<size_t>(row) * layer.width];
@@ -133,8 +161,8 @@ public:
                     if (!lastSet) continue;
                     lastIndex = static_cast<size_t>(lastSet - layer.tilesets.data());
                 }
-                SDL_Texture* tex = textures_[lastIndex];
-                if (!tex) continue;
+                Texture* source = sources_[lastIndex];
+                if (!source) continue;
                 const TilesetInfo& ts = *lastSet;
                 int index = static_cast<int>(gid) - ts.firstGid;
                 int cols = ts.columns > 0 ? ts.columns : 1;
@@ -151,14 +179,34 @@ public:
                 }
                 bool h = raw & TilemapLayer::kFlipHorizontal, v = raw & TilemapLayer::kFlipVertical,
                      d = raw & TilemapLayer::kFlipDiagonal;
-                if (!h && !v && !d) {
+                int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
+                unsigned variant = Texture::kPlain;
+                if (software_ && !d && dst.w == src.w && dst.h == src.h) {
+                    variant = Variant(*source, src, flip, tintA == 255);
+                    flip = 0;
+                }
+                if (target_ && (variant & Texture::kUnblended) && tintR == 255 && tintG == 255 && tintB == 255) {
+                    // An opaque tile at its own size is a row copy; skipping the renderer's
+                    // per-draw work is most of a tile layer's cost.
+                    if (!flushed) {
+                        SDL_RenderFlush(r_);
+                        flushed = true;
+                    }
+                    CopyRows(*source->surface(), src, dst, variant);
+                    stats_.tiles++;
+                    stats_.drawCalls++;
+                    continue;
+                }
+                SDL_Texture* tex = textureFor(lastIndex, variant);
+                if (!tex) continue;
+                if (!flip && !d) {
                     SDL_RenderCopy(r_, tex, &src, &dst);
                 } else {
                     // A diagonal flip is a quarter turn clockwise with the flips swapped and the vertical one toggled.
                     double angle = d ? 90.0 : 0.0;
                     bool fh = d ? v : h, fv = d ? !h : v;
-                    int flip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
-                    SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(flip));
+                    int exFlip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+                    SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(exFlip));
                 }
                 stats_.tiles++;
                 stats_.drawCalls++;
@@ -167,11 +215,59 @@ public:
     }
 
 private:
+    // Picks the texture copy for a draw at the source's own size: mirrored instead of flipped,
+    // unblended when nothing shows through. Mirroring moves the source rectangle with the pixels.
+    static unsigned Variant(Texture& texture, SDL_Rect& src, int flip, bool fullAlpha) {
+        unsigned variant = Texture::kPlain;
+        if (fullAlpha && texture.Opaque(src.x, src.y, src.w, src.h)) variant |= Texture::kUnblended;
+        if (flip & SDL_FLIP_HORIZONTAL) {
+            variant |= Texture::kMirrorX;
+            src.x = texture.width() - src.x - src.w;
+        }
+        if (flip & SDL_FLIP_VERTICAL) {
+            variant |= Texture::kMirrorY;
+            src.y = texture.height() - src.y - src.h;
+        }
+        return variant;
+    }
+
+    // Copies `src` (already moved for mirroring) of a 32-bit ARGB surface to `dst` (view pixels, the
+    // same size), clipped to the view: the same pixels the renderer's unblended copy writes.
+    void CopyRows(const SDL_Surface& from, const SDL_Rect& src, const SDL_Rect& dst, unsigned variant) {
+        if (from.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&from)) return;
+        int x0 = std::max(dst.x, 0), x1 = std::min(dst.x + dst.w, view_.w);
+        int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, view_.h);
+        if (x0 >= x1 || y0 >= y1) return;
+        bool mirrorX = variant & Texture::kMirrorX, mirrorY = variant & Texture::kMirrorY;
+        // Column/row of the unmirrored source for the first destination pixel, and the steps.
+        int srcW = from.w, srcH = from.h;
+        for (int y = y0; y < y1; ++y) {
+            int sy = src.y + (y - dst.y);                 // row in the mirrored picture
+            if (mirrorY) sy = srcH - 1 - sy;              // ... in the stored one
+            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
+                                                               static_cast<size_t>(sy) * from.pitch);
+            Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
+                                                    static_cast<size_t>(view_.y + y) * target_->pitch) +
+                          view_.x;
+            int sx = src.x + (x0 - dst.x);
+            if (!mirrorX) {
+                std::memcpy(out + x0, in + sx, static_cast<size_t>(x1 - x0) * 4);
+            } else {
+                const Uint32* p = in + (srcW - 1 - sx);
+                for (int x = x0; x < x1; ++x) out[x] = *p--;
+            }
+        }
+    }
+
     SDL_Renderer* r_;
     unsigned serial_;
     const View& v_;
     RenderStats& stats_;
-    std::vector<SDL_Texture*> textures_;
+    PixelRect view_;
+    SDL_Surface* target_ = nullptr;
+    bool software_ = false;
+    std::vector<SDL_Texture*> textures_;  // per tileset, per texture variant
+    std::vector<Texture*> sources_;       // per tileset
 };
 
 void DrawUIHierarchy(GameObject& o, const UIDrawContext& ctx, Canvas& root, RenderStats& stats) {
@@ -200,18 +296,24 @@ void Renderer::Render(Scene& scene) {
     if (vp.w <= 0 || vp.h <= 0) return;
     Screen::SetSize(vp.w, vp.h);
 
-    // Letterbox bars, then the view.
+    // Letterbox bars, then the view. A camera fills the whole view itself, so the clear is only
+    // needed for bars or when nothing else fills the view.
+    Camera* cam = world.MainCamera();
+    int outW = 0, outH = 0;
+    display_.OutputSize(outW, outH);
+    bool viewFillsTarget = vp.x == 0 && vp.y == 0 && vp.w == outW && vp.h == outH;
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    if (!cam || !viewFillsTarget) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
     SDL_RenderSetViewport(r, &view);
     SDL_Rect clip{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(r, &clip);
 
-    Camera* cam = world.MainCamera();
     if (cam) {
         Color bg = cam->backgroundColor;
         SDL_SetRenderDrawColor(r, To8(bg.r), To8(bg.g), To8(bg.b), 255);
@@ -236,7 +338,7 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
-        WorldPass pass(r, display_.backend().serial(), v, stats_);
+        WorldPass pass(r, display_.backend().serial(), v, stats_, display_.backend().target(), vp);
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
             else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);

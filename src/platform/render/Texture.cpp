@@ -24,8 +24,11 @@ Texture::~Texture() {
 
 void Texture::ReleaseUpload() {
     // A renderer frees its textures itself when it goes; only free ours while it lives.
-    if (uploaded_ && RenderBackend::Alive(uploadedFor_)) SDL_DestroyTexture(uploaded_);
-    uploaded_ = nullptr;
+    bool alive = RenderBackend::Alive(uploadedFor_);
+    for (SDL_Texture*& t : uploaded_) {
+        if (t && alive) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
     uploadedFor_ = 0;
 }
 
@@ -74,21 +77,69 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color c) {
 
 void Texture::ClearCache() { Cache().clear(); }
 
-void Texture::MarkDirty() { dirty_ = true; }
+void Texture::MarkDirty() {
+    dirty_ = true;
+    opaque_.clear();
+}
 
-SDL_Texture* Texture::Upload(SDL_Renderer* renderer, unsigned serial) {
-    if (!surface_ || !renderer) return nullptr;
-    if (uploaded_ && uploadedFor_ == serial && !dirty_) return uploaded_;
-    ReleaseUpload();
-    dirty_ = false;
-    uploaded_ = SDL_CreateTextureFromSurface(renderer, surface_);
-    if (!uploaded_) {
+bool Texture::Opaque(int x, int y, int w, int h) {
+    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+    uint64_t key = static_cast<uint64_t>(x & 0xFFFF) | static_cast<uint64_t>(y & 0xFFFF) << 16 |
+                   static_cast<uint64_t>(w & 0xFFFF) << 32 | static_cast<uint64_t>(h & 0xFFFF) << 48;
+    auto it = opaque_.find(key);
+    if (it != opaque_.end()) return it->second;
+    bool opaque = true;
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const Uint32 amask = surface_->format->Amask;
+    for (int row = y; row < y + h && opaque; ++row) {
+        const Uint32* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                             static_cast<size_t>(row) * surface_->pitch);
+        for (int col = x; col < x + w; ++col)
+            if ((line[col] & amask) != amask) {
+                opaque = false;
+                break;
+            }
+    }
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    opaque_.emplace(key, opaque);
+    return opaque;
+}
+
+namespace {
+// A copy of a 32-bit surface with its columns and/or rows in reverse order.
+SDL_Surface* Mirrored(SDL_Surface* s, bool mirrorX, bool mirrorY) {
+    SDL_Surface* m = SDL_CreateRGBSurfaceWithFormat(0, s->w, s->h, 32, s->format->format);
+    if (!m) return nullptr;
+    for (int y = 0; y < s->h; ++y) {
+        const Uint32* from = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) +
+                                                             static_cast<size_t>(mirrorY ? s->h - 1 - y : y) * s->pitch);
+        Uint32* to = reinterpret_cast<Uint32*>(static_cast<Uint8*>(m->pixels) + static_cast<size_t>(y) * m->pitch);
+        for (int x = 0; x < s->w; ++x) to[x] = from[mirrorX ? s->w - 1 - x : x];
+    }
+    return m;
+}
+}  // namespace
+
+SDL_Texture* Texture::Upload(SDL_Renderer* renderer, unsigned serial, unsigned variant) {
+    if (!surface_ || !renderer || variant >= kVariantCount) return nullptr;
+    if (uploadedFor_ != serial || dirty_) {
+        ReleaseUpload();
+        dirty_ = false;
+        uploadedFor_ = serial;
+    }
+    SDL_Texture*& t = uploaded_[variant];
+    if (t) return t;
+    bool mirrorX = variant & kMirrorX, mirrorY = variant & kMirrorY;
+    SDL_Surface* pixels = surface_;
+    if (mirrorX || mirrorY) pixels = Mirrored(surface_, mirrorX, mirrorY);
+    if (pixels) t = SDL_CreateTextureFromSurface(renderer, pixels);
+    if (pixels && pixels != surface_) SDL_FreeSurface(pixels);
+    if (!t) {
         Log::Error("cannot upload texture " + name_ + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_SetTextureBlendMode(uploaded_, SDL_BLENDMODE_BLEND);
-    uploadedFor_ = serial;
-    return uploaded_;
+    SDL_SetTextureBlendMode(t, (variant & kUnblended) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    return t;
 }
 
 }  // namespace engine

@@ -1,8 +1,11 @@
 #pragma once
 // Pixels loaded from a PNG (or made in code), kept on the CPU side and uploaded to a renderer
 // the first time they are drawn, so sprites can be loaded before any window exists.
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/Math.h"
 
@@ -32,16 +35,23 @@ public:
     const std::string& name() const { return name_; }
     SDL_Surface* surface() const { return surface_; }
 
+    // Copies a software renderer draws fastest: mirrored pixels (a plain copy instead of a
+    // rotation pass) and an unblended one for rectangles without transparent pixels.
+    enum Variant : unsigned { kPlain = 0, kMirrorX = 1, kMirrorY = 2, kUnblended = 4, kVariantCount = 8 };
+
     // The renderer's copy, made on first use (internal to the renderer).
-    SDL_Texture* Upload(SDL_Renderer* renderer, unsigned rendererSerial);
+    SDL_Texture* Upload(SDL_Renderer* renderer, unsigned rendererSerial, unsigned variant = kPlain);
     void MarkDirty();  // the surface's pixels changed
+    // Whether every pixel of the rectangle is fully opaque; worked out once per rectangle.
+    bool Opaque(int x, int y, int w, int h);
 
 private:
     Texture() = default;
     void ReleaseUpload();
     SDL_Surface* surface_ = nullptr;
-    SDL_Texture* uploaded_ = nullptr;
+    std::array<SDL_Texture*, kVariantCount> uploaded_{};
     unsigned uploadedFor_ = 0;
+    std::unordered_map<uint64_t, bool> opaque_;
     bool dirty_ = false;
     int width_ = 0, height_ = 0;
     std::string name_;
