@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderer.h"
@@ -62,6 +65,10 @@ struct HitCase {
     bool hits;
     const char* what;
 };
+// What gtest prints for a case instead of its bytes.
+void PrintTo(const HitCase& c, std::ostream* os) {
+    *os << c.what << ": " << c.windowW << "x" << c.windowH << " window, click at (" << c.x << ", " << c.y << ")";
+}
 
 class UiHitTest : public ::testing::TestWithParam<HitCase> {};
 
@@ -93,7 +100,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, UiHitTest,
                                            HitCase{800, 600, 16.f / 9, 725, 440, false, "letterboxed above"},
                                            HitCase{800, 600, 16.f / 9, 725, 560, false, "in the lower bar"},
                                            HitCase{800, 600, 0, 725, 560, true, "unboxed centre"},
-                                           HitCase{800, 600, 0, 725, 500, false, "unboxed above"}));
+                                           HitCase{800, 600, 0, 725, 500, false, "unboxed above"}),
+                         // Test names from the case description: "full HD centre" -> full_HD_centre.
+                         [](const ::testing::TestParamInfo<HitCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.what; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 class UiTest : public ::testing::Test {
 protected:
