@@ -326,13 +326,14 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
         EXPECT_EQ(load->loadError.substr(0, log[0].size()), log[0]);
     }
 
-    // Colliders of a layer before the loader's stop are built; a layer after it is not "missing".
+    // Colliders of the objects before the loader's stop are built; a layer after it is not "missing".
     warnings.clear();
-    Load(Map(" <objectgroup id=\"3\" name=\"physics\">\n  <object id=\"1\" x=\"0\" y=\"64\" width=\"64\" height=\"32\"/>\n"
-             " </objectgroup>\n <objectgroup id=\"4\" name=\"trap\">\n  <object id=\"2\" x=\"0\" y=\"0\" visible=\"maybe\"/>\n"
-             " </objectgroup>\n"));
-    EXPECT_EQ(load->loadErrorLine, 16);
-    EXPECT_EQ(load->collidersBuilt["physics"], 1);
+    const std::string box = " width=\"64\" height=\"32\"/>\n";
+    Load(Map(Group("physics", "  <object id=\"1\" x=\"0\" y=\"64\"" + box + "  <object id=\"2\" x=\"64\" y=\"0\"" + box +
+                                  "  <object id=\"3\" x=\"0\" y=\"0\" visible=\"maybe\"/>\n") +
+             Group("trap", Obj(0, 0))));
+    EXPECT_EQ(load->loadErrorLine, 15);
+    EXPECT_EQ(load->collidersBuilt["physics"], 2);
     EXPECT_EQ(load->collidersBuilt.count("trap"), 0u);
     EXPECT_TRUE(warnings.empty()) << warnings[0];
 }

@@ -358,6 +358,8 @@ std::vector<Vector2> ReadPoints(const XmlElement& e) {
     return out;
 }
 
+void ReadObjects(const XmlElement& e, TmxObjectGroup& group);
+
 void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) {
     TmxObjectGroup group;
     group.line = e.line();
@@ -366,6 +368,16 @@ void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) 
     group.opacity = frame.opacity * std::clamp(FloatAttr(e, "opacity", 1), 0.0f, 1.0f);
     group.offsetX = frame.offsetX + FloatAttr(e, "offsetx", 0);
     group.offsetY = frame.offsetY + FloatAttr(e, "offsety", 0);
+    try {
+        ReadObjects(e, group);
+    } catch (const MapError&) {
+        map.data.objectGroups.push_back(std::move(group));  // the objects before the bad one stay
+        throw;
+    }
+    map.data.objectGroups.push_back(std::move(group));
+}
+
+void ReadObjects(const XmlElement& e, TmxObjectGroup& group) {
     for (const XmlElement& o : e.children()) {
         if (o.name() != "object") continue;
         TmxObject obj;
@@ -401,7 +413,6 @@ void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) 
         if (obj.shape == TmxShape::Polygon && obj.points.size() < 3) Fail(o.line(), "polygon needs at least three points");
         group.objects.push_back(std::move(obj));
     }
-    map.data.objectGroups.push_back(std::move(group));
 }
 
 void ReadLayers(const XmlElement& parent, TmxMap& map, const LayerFrame& frame, const std::string& imageFolder) {
