@@ -86,6 +86,52 @@ TEST_F(CharacterWorld, RunningWritesTheRecordInUseDefaultsOrZone) {
     EXPECT_EQ(&behavior->BehaviorParameters(), &behavior->DefaultBehaviorParameters);
 }
 
+TEST_F(CharacterWorld, RunningNeedsGroundAndNoCrouchAndCrouchingEndsIt) {
+    Floor();
+    Spawn(0, 0);
+    Settle();
+    // Refused in the air, while crouched, when switched off or not free to move.
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+    };
+    const std::vector<Case> cases = {
+        {"air", [&] { motor->SetVerticalForce(8); Frames(3); }, [&] { Settle(); }},
+        {"crouched", [&] { behavior->SetVerticalMove(-1); Frames(1); }, [&] { behavior->SetVerticalMove(0); Frames(1); }},
+        {"switched off", [&] { behavior->Permissions.RunEnabled = false; }, [&] { behavior->Permissions.RunEnabled = true; }},
+        {"not free", [&] { S().CanMoveFreely = false; }, [&] { S().CanMoveFreely = true; }},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        float speed = P().MovementSpeed;
+        behavior->RunStart();
+        EXPECT_FALSE(S().Running) << c.what;
+        EXPECT_EQ(P().MovementSpeed, speed) << c.what;
+        c.undo();
+    }
+    // Crouching stops a run; standing up gives the walk speed back until the run starts again.
+    behavior->RunStart();
+    ASSERT_TRUE(S().Running);
+    behavior->SetVerticalMove(-1);
+    Frames(1);
+    EXPECT_FALSE(S().Running);
+    EXPECT_EQ(P().MovementSpeed, P().CrouchSpeed);
+    behavior->RunStart();  // the run button is still held
+    EXPECT_FALSE(S().Running);
+    behavior->SetVerticalMove(0);
+    Frames(1);
+    EXPECT_EQ(P().MovementSpeed, P().WalkSpeed);
+    behavior->RunStart();
+    EXPECT_EQ(P().MovementSpeed, P().RunSpeed);
+    // Looking up is up input on the ground only.
+    behavior->SetVerticalMove(1);
+    Frames(1);
+    EXPECT_TRUE(S().LookingUp);
+    motor->SetVerticalForce(8);
+    Frames(3);
+    EXPECT_FALSE(S().LookingUp);
+}
+
 TEST_F(CharacterWorld, HorizontalDeadZoneIsInclusive) {
     struct Case {
         float h;
