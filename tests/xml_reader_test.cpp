@@ -53,3 +53,15 @@ TEST(XmlReaderTest, BadTextGivesMessageWithLineAndColumn) {
         EXPECT_FALSE(doc.root());
     }
 }
+
+TEST(XmlReaderTest, LinesHoldForWindowsLineEndsAndLongValues) {
+    // A map saved with CR LF, with an attribute and text long enough to be moved by the parser.
+    std::string longValue(5000, 'v');
+    XmlDocument doc;
+    ASSERT_TRUE(doc.Parse("<map>\r\n <a v=\"" + longValue + "&amp;\r\nx\"/>\r\n text&amp;\r\n more\r\n <b/>\r\n</map>\r\n").ok);
+    auto kids = doc.root().children();
+    ASSERT_EQ(kids.size(), 2u);
+    EXPECT_EQ(kids[0].line(), 2);
+    EXPECT_EQ(kids[1].line(), 6);
+    EXPECT_EQ(kids[1].column(), 2);
+}

@@ -82,6 +82,9 @@ void LevelLoad::Awake() {
 void LevelLoad::LoadMap() {
     UnloadCurrentMap();
     readStopLine_ = 0;
+    loadError.clear();
+    loadErrorLine = 0;
+    collidersBuilt.clear();
     TiledMap = engine::TmxMapLoader::CreateMap(
         _Map, MapsPath, &gameObject(), defaultMaterial, sortingOrder, false,
         [this](engine::TmxMap& map) { OnMapLoaded(map); }, tileObjectEllipsePrecision, simpleTileObjectCalculation,
