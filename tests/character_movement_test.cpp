@@ -242,6 +242,46 @@ TEST_F(CharacterWorld, WhileDeadOnlyTheAnimatorFeedRunsAndInAPassageNothingDoes)
     EXPECT_FALSE(animator->GetBool("Grounded"));
 }
 
+TEST_F(CharacterWorld, StandingStillDoesNotJitter) {
+    struct Case {
+        const char* where;
+        float x, feetY;
+        float h;  // input held meanwhile
+    };
+    // Floor top y = 0 from x = -20 to 5; a wall from x = 1.5; a one-way ledge at y = 2.
+    const std::vector<Case> cases = {{"floor", -5, 0, 0},
+                                     {"pushing into a wall", 1.5f - kBodyWidth / 2 - 0.01f, 0, 1},
+                                     {"one-way ledge", -10, 2.3f, 0},
+                                     {"at the floor's edge", 5 - 0.1f, 0, 0}};
+    Floor(-20, 5);
+    Box("wall", 1.5f, 0, 1, 5);
+    Box("ledge", -12, 2, 4, 0.3f, layers::OneWayPlatforms);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        int dust = 0;
+        tune = [&dust](CharacterBehavior& b, CharacterMotor&) {
+            b.TouchTheGroundEffect = Template{"dust", [&dust](GameObject&) { ++dust; }};
+        };
+        Spawn(c.x, c.feetY);
+        Settle();
+        behavior->SetHorizontalMove(c.h);
+        Frames(20);
+        Vector3 at = character->transform().position();
+        int landings = dust;
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            // Float rounding of the ground snap may move it by an ulp, far below a pixel.
+            ASSERT_NEAR(character->transform().position().x, at.x, 1e-5f) << "frame " << i;
+            ASSERT_NEAR(character->transform().position().y, at.y, 1e-5f) << "frame " << i;
+            ASSERT_TRUE(motor->State().IsGrounded) << "frame " << i;
+            ASSERT_TRUE(animator->GetBool("Grounded")) << "frame " << i;
+        }
+        EXPECT_EQ(dust, landings);
+        engine.scene().Destroy(character);
+        engine.Step(0);
+    }
+}
+
 TEST_F(CharacterWorld, JumpReachesJumpHeight) {
     struct Case {
         float gravity;
