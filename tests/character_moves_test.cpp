@@ -99,6 +99,28 @@ TEST_F(WallWorld, TheConstructedWallJumpHeightGivesNoUpwardSpeedInsteadOfNaN) {
     EXPECT_TRUE(std::isfinite(Y()));
 }
 
+TEST_F(CharacterWorld, AJumpAlongAWallIsNotHeldBackByIt) {
+    Floor();
+    Box("step", 1, 0, 3, 2);  // a wall 2 high with its face at x = 1
+    Spawn(1 - kBodyWidth / 2 - 0.01f, 0);
+    Settle();
+    behavior->SetHorizontalMove(1);  // pushing into the face all the time
+    Frames(5);
+    ASSERT_TRUE(motor->State().IsCollidingRight);
+    float feet0 = FeetY();
+    behavior->JumpStart();
+    float top = feet0;
+    bool clung = false;
+    ASSERT_TRUE(FramesUntil([&] {
+        top = std::max(top, FeetY());
+        clung = clung || S().WallClinging;
+        return motor->State().IsGrounded && X() > 1.5f;
+    }, 120)) << "did not get onto the step";
+    EXPECT_NEAR(FeetY(), 2, 0.02f);
+    EXPECT_GT(top - feet0, P().JumpHeight - 0.3f);  // the rise is not slowed by the face
+    EXPECT_FALSE(clung);                            // it cleared the top before falling
+}
+
 TEST_F(WallWorld, LandingEndsTheCling) {
     ReachWall();
     ASSERT_TRUE(FramesUntil([&] { return S().WallClinging; }, 60));
