@@ -278,6 +278,28 @@ TEST_F(RenderTest, CopiedTilesAndMirroredFramesKeepEdgesHolesAndAtlasFrames) {
     SDL_FreeSurface(shot);
 }
 
+TEST_F(RenderTest, FrameTimeOverlayIsInTheScreenshot) {
+    Display shown(DisplayOptions{.headless = true, .width = 320, .height = 180, .showFps = true});
+    shown.SetShownFrameSeconds(0.0125f);
+    Renderer r(shown);
+    r.Render(engine.scene());
+    std::string path = dir + "/fps.png";
+    ASSERT_TRUE(shown.SaveScreenshot(path));
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(PixelAt(shot, 160, 170), (Rgb{0, 0, 128}));  // the view as drawn
+    Rgb panel = PixelAt(shot, 5, 5);                        // the overlay's dark panel at the top left
+    EXPECT_LT(panel.b, 128);
+    int yellow = 0;                                          // and its yellow text
+    for (int x = 8; x < 120; ++x)
+        for (int y = 8; y < 20; ++y) {
+            Rgb c = PixelAt(shot, x, y);
+            if (c.r > 200 && c.g > 200 && c.b < 120) ++yellow;
+        }
+    EXPECT_GT(yellow, 20);
+    SDL_FreeSurface(shot);
+}
+
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {
     GameObject* o = engine.scene().CreateObject("Burst");
     o->transform().SetPosition({1, 1, 0});

@@ -51,15 +51,20 @@ bool SetUpInput(engine::Engine& engine, const CommandLine& options) {
     return true;
 }
 
-// A headless run draws only the frame it is asked to save.
-bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path) {
-    engine::Display display(true, 1280, 720);
+// A headless run draws only the frame it is asked to save. With --fps it shows the frame time
+// measured: the mean step of the frames run (`stepSeconds`) plus drawing this frame.
+bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path, bool showFps, double stepSeconds) {
+    engine::Display display(engine::DisplayOptions{.headless = true, .width = 1280, .height = 720, .showFps = showFps});
     if (!display.ok()) {
         engine::Log::Error("--screenshot: no offscreen renderer: " + display.error());
         return false;
     }
     engine::Renderer renderer(display);
+    if (showFps) renderer.Render(engine.scene());  // the first draw loads and uploads every picture
+    auto drawStarted = std::chrono::steady_clock::now();
     renderer.Render(engine.scene());
+    double drawSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - drawStarted).count();
+    display.SetShownFrameSeconds(static_cast<float>(stepSeconds + drawSeconds));
     bool saved = display.SaveScreenshot(path);
     display.Present();
     return saved;
@@ -133,8 +138,14 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
                 }
             }
             if (headless) {
+                auto stepsStarted = std::chrono::steady_clock::now();
+                unsigned long long framesBefore = engine.time().frameCount();
                 RunHeadless(engine, options);
-                if (!options.screenshotFile.empty() && !SaveHeadlessScreenshot(engine, options.screenshotFile))
+                double stepSecs = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepsStarted).count();
+                unsigned long long framesRun = engine.time().frameCount() - framesBefore;
+                double stepSeconds = framesRun > 0 ? stepSecs / static_cast<double>(framesRun) : 0;
+                if (!options.screenshotFile.empty() &&
+                    !SaveHeadlessScreenshot(engine, options.screenshotFile, options.fps, stepSeconds))
                     code = 1;
                 if (options.fps) {
                     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -133,13 +133,19 @@ bool Display::PumpEvents() {
     return !quit_;
 }
 
+void Display::SetShownFrameSeconds(float seconds) {
+    shownFrameSeconds_ = seconds;
+    overlay.texture.reset();  // the next overlay shows it at once
+}
+
 void Display::DrawOverlay() {
     SDL_Renderer* r = renderer();
-    if (!r) return;
+    if (!r || overlayDrawn_) return;
+    overlayDrawn_ = true;
     unsigned long long now = SDL_GetTicks64();
     if (!overlay.texture || now - overlay.lastUpdate >= 250) {
         char line[64];
-        float ms = smoothedFrameSeconds_ * 1000.0f;
+        float ms = (shownFrameSeconds_ >= 0 ? shownFrameSeconds_ : smoothedFrameSeconds_) * 1000.0f;
         std::snprintf(line, sizeof line, "FPS %.1f  %.2f MS", ms > 0 ? 1000.0f / ms : 0.0f, ms);
         overlay.texture = BitmapFont::Render(line, 2);
         overlay.lastUpdate = now;
@@ -148,6 +154,7 @@ void Display::DrawOverlay() {
     PixelRect v = viewport();
     SDL_RenderSetViewport(r, nullptr);
     SDL_Rect bg{v.x + 4, v.y + 4, overlay.texture->width() + 8, overlay.texture->height() + 8};
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
     SDL_RenderFillRect(r, &bg);
     if (SDL_Texture* t = overlay.texture->Upload(r, backend_->serial())) {
@@ -165,9 +172,11 @@ void Display::Present() {
                                                        : smoothedFrameSeconds_ * 0.9f + lastFrameSeconds_ * 0.1f;
     if (showFps_) DrawOverlay();
     backend_->Present();
+    overlayDrawn_ = false;
 }
 
 bool Display::SaveScreenshot(const std::string& path) {
+    if (showFps_) DrawOverlay();  // the picture shows what the player sees
     SDL_Surface* s = backend_->ReadPixels();
     if (!s) {
         Log::Error("cannot read the frame for screenshot " + path + ": " + SDL_GetError());

@@ -52,12 +52,15 @@ public:
 
     // Shows the frame (draws the overlay first when it is on).
     void Present();
-    // Writes the frame drawn so far as PNG; call after drawing and before Present. Returns
-    // false (and logs the path and reason) when it could not be written.
+    // Writes the frame drawn so far as PNG, with the overlay when it is on; call after drawing
+    // and before Present. Returns false (and logs the path and reason) when it could not be written.
     bool SaveScreenshot(const std::string& path);
 
     void SetShowFps(bool on) { showFps_ = on; }
     bool showFps() const { return showFps_; }
+    // Frame time the overlay shows from now on instead of the time between presents (a headless
+    // run measures its own frames).
+    void SetShownFrameSeconds(float seconds);
     void ToggleFullscreen();
     bool fullscreen() const;
 
@@ -91,6 +94,8 @@ private:
     unsigned long long lastPresentTicks_ = 0;
     float lastFrameSeconds_ = 0;
     float smoothedFrameSeconds_ = 0;
+    float shownFrameSeconds_ = -1;  // < 0: measure between presents
+    bool overlayDrawn_ = false;     // in the frame being drawn
 };
 
 }  // namespace engine
