@@ -300,6 +300,132 @@ TEST_F(RenderTest, FrameTimeOverlayIsInTheScreenshot) {
     SDL_FreeSurface(shot);
 }
 
+// The software shortcuts must give the renderer's own pixels, byte for byte: a scene of the awkward
+// cases (holes, gradients, flips, tall tiles, atlas frames, mirroring, stretching, tints, the view
+// edges, UI) drawn both ways at several view sizes.
+struct ShortcutCase {
+    int width, height;
+    float orthographicSize;
+    const char* what;
+};
+void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.what; }
+
+class RenderShortcutTest : public ::testing::TestWithParam<ShortcutCase> {};
+
+std::string WriteStripes(const std::string& path, int tileHeight) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 128, 2 * tileHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    Uint32* p = static_cast<Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            int tile = (y / tileHeight) * 4 + x / 32, a = 255;
+            if (tile % 4 == 1) a = (x + y) % 3 == 0 ? 0 : 255;  // holes
+            if (tile % 4 == 2) a = (x * 8 + y) % 256;            // graded
+            if (tile % 4 == 3 && y % tileHeight < 5) a = 0;      // clear top rows
+            p[y * s->pitch / 4 + x] = SDL_MapRGBA(s->format, static_cast<Uint8>(x * 2), static_cast<Uint8>(y * 3),
+                                                  static_cast<Uint8>(255 - tile * 20), static_cast<Uint8>(a));
+        }
+    IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    return path;
+}
+
+TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
+    const ShortcutCase& c = GetParam();
+    std::string dir = TempDir();
+    Display display(DisplayOptions{.headless = true, .width = c.width, .height = c.height});
+    ASSERT_TRUE(display.ok());
+    Engine engine;
+    Scene& scene = engine.scene();
+    auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
+    cam->orthographicSize = c.orthographicSize;
+    cam->transform().SetPosition({10.3f, -3.1f, -10});
+    std::string flat = WriteStripes(dir + "/flat.png", 32), tall = WriteStripes(dir + "/tall.png", 64);
+    for (int li = 0; li < 2; ++li) {
+        auto* layer = scene.CreateObject("Tiles")->AddComponent<TilemapLayer>();
+        layer->transform().SetPosition({-2, li * -2.0f, 0});
+        layer->width = 40;
+        layer->height = 12;
+        for (int i = 0; i < layer->width * layer->height; ++i) {
+            uint32_t gid = static_cast<uint32_t>(i * 5 + li) % 18;  // 0 empty, 1-8 flat, 9-16 tall, 17 none
+            if (gid > 0 && i % 7 == 0) gid |= TilemapLayer::kFlipHorizontal;
+            if (gid > 0 && i % 11 == 0) gid |= TilemapLayer::kFlipVertical;
+            if (gid > 0 && i % 13 == 0) gid |= TilemapLayer::kFlipDiagonal;
+            layer->gids.push_back(gid);
+        }
+        TilesetInfo a;
+        a.imagePath = flat;
+        a.columns = 4;
+        a.tileCount = 8;
+        TilesetInfo b = a;
+        b.imagePath = tall;
+        b.firstGid = 9;
+        b.tileHeight = 64;
+        layer->tilesets = {a, b};
+        layer->sortingOrder = li * 2;
+        if (li == 1) layer->color = {1, 0.8f, 0.9f, 1};
+    }
+    SDL_Surface* sheet = IMG_Load(flat.c_str());
+    auto texture = Texture::FromSurface(sheet, "sheet");
+    Rect view = cam->ViewRect();
+    for (int i = 0; i < 90; ++i) {
+        GameObject* o = scene.CreateObject("sprite");
+        Vector3 pos{view.xMin() + (i % 15) * view.width / 14 + (i % 4) * 0.013f, view.yMin() + (i / 15) * view.height / 5, 0};
+        o->transform().SetPosition(pos);
+        float sx = i % 3 == 0 ? -1.0f : 1.0f, sy = i % 7 == 0 ? -1.0f : 1.0f;
+        if (i % 5 == 0) sx *= 1.5f;
+        if (i % 9 == 0) sy *= 2.25f;
+        o->transform().SetLocalScale({sx, sy, 1});
+        if (i % 17 == 0) o->transform().SetRotation(i % 2 ? 90.0f : 30.0f);
+        Sprite frame;
+        frame.texture = texture;
+        frame.rect = {(i % 4) * 32, (i % 2) * 32, 32, 32};
+        frame.pivot = {0.5f, (i % 4) * 0.25f};
+        auto* sr = o->AddComponent<SpriteRenderer>(frame);
+        sr->sortingOrder = i % 4;
+        sr->flipX = i % 4 == 1;
+        sr->color = {1, i % 6 == 0 ? 0.5f : 1.0f, 1, i % 8 == 0 ? 0.6f : 1.0f};
+    }
+    GameObject* backdrop = scene.CreateObject("Backdrop");  // larger than the view, partly opaque
+    backdrop->transform().SetPosition({10, -3, 0});
+    backdrop->transform().SetLocalScale({9.7f, 6.1f, 1});
+    backdrop->AddComponent<SpriteRenderer>(Sprite::FromTexture(texture))->sortingOrder = -5;
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>()->Stretch();
+    for (int i = 0; i < 4; ++i) {
+        GameObject* button = scene.CreateObject("button", canvas);
+        button->AddComponent<RectTransform>()->Anchor({0.1f + i * 0.22f, 0.1f}).Size({130.0f + i * 7, 97.0f + i * 11});
+        auto* image = button->AddComponent<UIImage>();
+        image->sprite = Sprite::FromTexture(texture);
+        image->sprite.rect = {i * 32, 0, 32, 64};
+        image->color = {1, 1, 1, i % 2 ? 1.0f : 0.55f};
+    }
+    auto draw = [&](bool shortcuts) {
+        Renderer renderer(display);
+        renderer.softwareShortcuts = shortcuts;
+        renderer.Render(scene);
+        SDL_Surface* s = display.backend().ReadPixels();
+        std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+        SDL_FreeSurface(s);
+        display.Present();
+        return pixels;
+    };
+    std::string plain = draw(false), quick = draw(true);
+    ASSERT_EQ(plain.size(), quick.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != quick[i];
+    EXPECT_EQ(differing, 0u) << c.what;
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
+                         ::testing::Values(ShortcutCase{640, 360, 5.625f, "at_the_art_size"},
+                                           ShortcutCase{640, 360, 4.5f, "stretched_by_a_quarter"},
+                                           ShortcutCase{700, 360, 4.5f, "letterboxed_left_and_right"},
+                                           ShortcutCase{640, 420, 4.1f, "letterboxed_above_and_below"},
+                                           ShortcutCase{517, 291, 6.3f, "shrunk_to_an_odd_size"}),
+                         [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.what); });
+
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {
     GameObject* o = engine.scene().CreateObject("Burst");
     o->transform().SetPosition({1, 1, 0});

@@ -12,6 +12,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SoftwareStretch.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Canvas.h"
@@ -44,11 +45,10 @@ class WorldPass {
 public:
     // `target` (may be null) is the surface the software renderer draws into, `view` the game
     // view inside it.
-    WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, SDL_Surface* target,
-              const PixelRect& view)
-        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view) {
-        SDL_RendererInfo info;
-        software_ = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, bool software, SDL_Surface* target,
+              const PixelRect& view, int targetW, int targetH)
+        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH) {
+        software_ = software;
         if (software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target))
             target_ = target;
     }
@@ -68,11 +68,29 @@ public:
         // copy of the texture gives the same pixels as its flip pass, much faster.
         bool unscaled = static_cast<int>(w) == src.w && static_cast<int>(h) == src.h;
         unsigned variant = Texture::kPlain;
+        Texture* texture = sprite.texture.get();
+        std::shared_ptr<Texture> stretched;
         if (software_ && unscaled && rotation == 0) {
-            variant = Variant(*sprite.texture, src, flip, alpha == 255);
+            variant = Variant(*texture, src, flip, alpha == 255);
             flip = 0;
+        } else if (software_ && rotation == 0 && flip == 0) {
+            int W = static_cast<int>(w), H = static_cast<int>(h);
+            float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
+            bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
+            bool modulated = alpha != 255 || To8(color.r) != 255 || To8(color.g) != 255 || To8(color.b) != 255;
+            if (W > 0 && H > 0 && W <= kMaxStretch && H <= kMaxStretch &&
+                StretchedCopyMatches(x, y, W, H, opaque, modulated, view_, targetW_, targetH_)) {
+                stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (stretched) {
+                    texture = stretched.get();
+                    src = {0, 0, W, H};
+                    dst.w = static_cast<float>(W);
+                    dst.h = static_cast<float>(H);
+                    if (opaque) variant = Texture::kUnblended;
+                }
+            }
         }
-        SDL_Texture* t = sprite.texture->Upload(r_, serial_, variant);
+        SDL_Texture* t = texture->Upload(r_, serial_, variant);
         if (!t) return;
         SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
         SDL_SetTextureAlphaMod(t, alpha);
@@ -181,9 +199,22 @@ public:
                      d = raw & TilemapLayer::kFlipDiagonal;
                 int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
                 unsigned variant = Texture::kPlain;
+                Texture* drawn = source;  // the tileset, or a stretched copy of this tile
                 if (software_ && !d && dst.w == src.w && dst.h == src.h) {
                     variant = Variant(*source, src, flip, tintA == 255);
                     flip = 0;
+                } else if (software_ && !d && !flip && dst.w > 0 && dst.h > 0 && dst.w <= kMaxStretch &&
+                           dst.h <= kMaxStretch) {
+                    bool white = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
+                    bool opaque = white && source->Opaque(src.x, src.y, src.w, src.h);
+                    if (StretchedCopyMatches(static_cast<float>(view_.x + dst.x), static_cast<float>(view_.y + dst.y),
+                                             dst.w, dst.h, opaque, !white, view_, targetW_, targetH_)) {
+                        if (Texture* t = source->Scaled(src.x, src.y, src.w, src.h, dst.w, dst.h).get()) {
+                            drawn = t;
+                            src = {0, 0, dst.w, dst.h};
+                            if (opaque) variant = Texture::kUnblended;
+                        }
+                    }
                 }
                 if (target_ && (variant & Texture::kUnblended) && tintR == 255 && tintG == 255 && tintB == 255) {
                     // An opaque tile at its own size is a row copy; skipping the renderer's
@@ -192,13 +223,17 @@ public:
                         SDL_RenderFlush(r_);
                         flushed = true;
                     }
-                    CopyRows(*source->surface(), src, dst, variant);
+                    CopyRows(*drawn->surface(), src, dst, variant);
                     stats_.tiles++;
                     stats_.drawCalls++;
                     continue;
                 }
-                SDL_Texture* tex = textureFor(lastIndex, variant);
+                SDL_Texture* tex = drawn == source ? textureFor(lastIndex, variant) : drawn->Upload(r_, serial_, variant);
                 if (!tex) continue;
+                if (drawn != source) {
+                    SDL_SetTextureColorMod(tex, tintR, tintG, tintB);
+                    SDL_SetTextureAlphaMod(tex, tintA);
+                }
                 if (!flip && !d) {
                     SDL_RenderCopy(r_, tex, &src, &dst);
                 } else {
@@ -215,6 +250,8 @@ public:
     }
 
 private:
+    static constexpr int kMaxStretch = 4096;
+
     // Picks the texture copy for a draw at the source's own size: mirrored instead of flipped,
     // unblended when nothing shows through. Mirroring moves the source rectangle with the pixels.
     static unsigned Variant(Texture& texture, SDL_Rect& src, int flip, bool fullAlpha) {
@@ -264,6 +301,7 @@ private:
     const View& v_;
     RenderStats& stats_;
     PixelRect view_;
+    int targetW_ = 0, targetH_ = 0;
     SDL_Surface* target_ = nullptr;
     bool software_ = false;
     std::vector<SDL_Texture*> textures_;  // per tileset, per texture variant
@@ -299,6 +337,9 @@ void Renderer::Render(Scene& scene) {
     // Letterbox bars, then the view. A camera fills the whole view itself, so the clear is only
     // needed for bars or when nothing else fills the view.
     Camera* cam = world.MainCamera();
+    SDL_RendererInfo info;
+    bool software =
+        softwareShortcuts && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     int outW = 0, outH = 0;
     display_.OutputSize(outW, outH);
     bool viewFillsTarget = vp.x == 0 && vp.y == 0 && vp.w == outW && vp.h == outH;
@@ -338,7 +379,7 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
-        WorldPass pass(r, display_.backend().serial(), v, stats_, display_.backend().target(), vp);
+        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH);
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
             else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);
@@ -361,6 +402,10 @@ void Renderer::Render(Scene& scene) {
         ctx.viewWidth = vp.w;
         ctx.viewHeight = vp.h;
         ctx.scale = c->ScaleFactor();
+        ctx.software = software;
+        ctx.view = vp;
+        ctx.targetWidth = outW;
+        ctx.targetHeight = outH;
         ctx.drawCalls = &stats_.drawCalls;
         DrawUIHierarchy(c->gameObject(), ctx, *c, stats_);
     }

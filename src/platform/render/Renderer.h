@@ -16,6 +16,10 @@ public:
     void Render(Scene& scene);
     const RenderStats& stats() const { return stats_; }
 
+    // With a software renderer, opaque, mirrored and stretched draws take shortcuts that give the
+    // same pixels; off, everything goes through the renderer's own paths (tests compare the two).
+    bool softwareShortcuts = true;
+
 private:
     Display& display_;
     RenderStats stats_;

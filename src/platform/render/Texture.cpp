@@ -80,6 +80,32 @@ void Texture::ClearCache() { Cache().clear(); }
 void Texture::MarkDirty() {
     dirty_ = true;
     opaque_.clear();
+    scaled_.clear();
+}
+
+std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth, int toHeight) {
+    if (!surface_ || w <= 0 || h <= 0 || toWidth <= 0 || toHeight <= 0) return nullptr;
+    ScaledKey key{x, y, w, h, toWidth, toHeight};
+    for (size_t i = scaled_.size(); i-- > 0;)
+        if (scaled_[i].first == key) return scaled_[i].second;
+    // Sizes change with the window; old ones are dropped once there are many.
+    constexpr size_t kMaxScaled = 256;
+    if (scaled_.size() >= kMaxScaled) scaled_.erase(scaled_.begin(), scaled_.begin() + kMaxScaled / 2);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, toWidth, toHeight, 32, surface_->format->format);
+    if (!out) return nullptr;
+    SDL_BlendMode mode;
+    SDL_GetSurfaceBlendMode(surface_, &mode);
+    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);  // a plain stretched copy
+    SDL_Rect from{x, y, w, h}, to{0, 0, toWidth, toHeight};
+    int rc = SDL_BlitScaled(surface_, &from, out, &to);
+    SDL_SetSurfaceBlendMode(surface_, mode);
+    if (rc != 0) {
+        SDL_FreeSurface(out);
+        return nullptr;
+    }
+    auto t = FromSurface(out, name_ + " scaled");
+    if (t) scaled_.push_back({key, t});
+    return t;
 }
 
 bool Texture::Opaque(int x, int y, int w, int h) {

@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -44,6 +46,9 @@ public:
     void MarkDirty();  // the surface's pixels changed
     // Whether every pixel of the rectangle is fully opaque; worked out once per rectangle.
     bool Opaque(int x, int y, int w, int h);
+    // The rectangle stretched to w x h pixels the way the software renderer stretches it (nearest
+    // pixel), kept for the next frames; null when it cannot be made.
+    std::shared_ptr<Texture> Scaled(int x, int y, int w, int h, int toWidth, int toHeight);
 
 private:
     Texture() = default;
@@ -52,6 +57,11 @@ private:
     std::array<SDL_Texture*, kVariantCount> uploaded_{};
     unsigned uploadedFor_ = 0;
     std::unordered_map<uint64_t, bool> opaque_;
+    struct ScaledKey {
+        int x, y, w, h, toWidth, toHeight;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    std::vector<std::pair<ScaledKey, std::shared_ptr<Texture>>> scaled_;  // most recent last
     bool dirty_ = false;
     int width_ = 0, height_ = 0;
     std::string name_;

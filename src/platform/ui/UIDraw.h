@@ -13,6 +13,9 @@ struct UIDrawContext {
     int viewWidth = 0, viewHeight = 0;  // pixels of the view (drawing is viewport-relative)
     float scale = 1;                    // view pixels per canvas unit
     int* drawCalls = nullptr;
+    bool software = false;              // a software renderer: stretched copies are kept
+    PixelRect view;                     // the view in target pixels
+    int targetWidth = 0, targetHeight = 0;
 
     // A canvas rectangle -> view pixels, top-left origin, whole-pixel edges.
     void ToPixels(const Rect& canvasRect, float& x, float& y, float& w, float& h) const;

@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/BitmapFont.h"
+#include "platform/render/SoftwareStretch.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIDraw.h"
 
@@ -62,14 +63,37 @@ void UIDrawContext::ToPixels(const Rect& r, float& x, float& y, float& w, float&
 
 void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect src, const Rect& canvasRect, Color color) {
     if (!sprite.texture || src.w <= 0 || src.h <= 0 || color.a <= 0) return;
-    SDL_Texture* t = sprite.texture->Upload(ctx.renderer, ctx.rendererSerial);
-    if (!t) return;
     SDL_FRect dst;
     ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Rect s{src.x, src.y, src.w, src.h};
-    SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
-    SDL_SetTextureAlphaMod(t, To8(color.a));
+    Uint8 r = To8(color.r), g = To8(color.g), b = To8(color.b), a = To8(color.a);
+    Texture* texture = sprite.texture.get();
+    unsigned variant = Texture::kPlain;
+    std::shared_ptr<Texture> stretched;
+    int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
+    constexpr int kMaxStretch = 4096;
+    if (ctx.software && (w != s.w || h != s.h) && w > 0 && h > 0 && w <= kMaxStretch && h <= kMaxStretch) {
+        // The software renderer stretches every frame; a stretched copy kept across frames gives
+        // the same pixels where StretchedCopyMatches says so.
+        bool opaque = a == 255 && texture->Opaque(s.x, s.y, s.w, s.h);
+        bool modulated = a != 255 || r != 255 || g != 255 || b != 255;
+        if (StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, opaque, modulated, ctx.view,
+                                 ctx.targetWidth, ctx.targetHeight) &&
+            (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
+            texture = stretched.get();
+            s = {0, 0, w, h};
+            dst.w = static_cast<float>(w);
+            dst.h = static_cast<float>(h);
+            if (opaque) variant = Texture::kUnblended;
+        }
+    } else if (ctx.software && w == s.w && h == s.h && a == 255 && texture->Opaque(s.x, s.y, s.w, s.h)) {
+        variant = Texture::kUnblended;
+    }
+    SDL_Texture* t = texture->Upload(ctx.renderer, ctx.rendererSerial, variant);
+    if (!t) return;
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
     SDL_RenderCopyF(ctx.renderer, t, &s, &dst);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
