@@ -1,4 +1,5 @@
-// One 1280x720 frame with the software renderer: a view full of 32x32 tiles plus 200 sprites.
+// One 1280x720 frame with the software renderer: a view full of 32x32 tiles plus 200 sprites, and
+// the first view of Level1 as the game draws it (40 px per unit: every draw is stretched).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -8,12 +9,15 @@
 #include <filesystem>
 #include <string>
 
+#include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/SettingsStore.h"
 
 using namespace engine;
 
@@ -79,5 +83,38 @@ BENCHMARK(BM_RenderFrameTilesAndSprites)
     ->Args({200, 0})
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
+
+void BM_RenderLevel1Frame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    auto store = SettingsStore::OpenInMemory();
+    SettingsStore* previousStore = SettingsStore::SetInstance(store.get());
+    Config config = Config::LoadForGame(CASTLE_ASSETS_DIR, "");
+    Config* previousConfig = Config::SetInstance(&config);
+    {
+        Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
+        EngineOptions options;
+        options.headless = true;
+        Engine engine(options);
+        game::RegisterGameScenes(engine);
+        store->SetInt("CurrentLevel", 1);
+        if (!engine.LoadSceneNow("Game")) {
+            state.SkipWithError("the Game scene did not load");
+        } else {
+            for (int i = 0; i < 60; ++i) engine.Step(1.0 / 60);
+            Renderer renderer(display);
+            for (auto _ : state) {
+                renderer.Render(engine.scene());
+                display.Present();
+            }
+            state.counters["tiles"] = renderer.stats().tiles;
+            state.counters["sprites"] = renderer.stats().sprites;
+            state.counters["ui"] = renderer.stats().uiElements;
+        }
+    }
+    Config::SetInstance(previousConfig);
+    SettingsStore::SetInstance(previousStore);
+}
+BENCHMARK(BM_RenderLevel1Frame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
