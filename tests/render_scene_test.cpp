@@ -426,6 +426,26 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
                                            ShortcutCase{517, 291, 6.3f, "shrunk_to_an_odd_size"}),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.what); });
 
+TEST(TextureTest, RecolouredCopiesARegionWithListedColoursSwapped) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    Uint32* p = static_cast<Uint32*>(s->pixels);
+    Uint32 red = SDL_MapRGBA(s->format, 255, 0, 0, 255), blue = SDL_MapRGBA(s->format, 0, 0, 255, 128);
+    for (int i = 0; i < 6; ++i) p[i % 3 + (i / 3) * s->pitch / 4] = i % 2 ? red : blue;
+    auto t = Texture::FromSurface(s, "swatch");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Pixel(0, 0), 0x0000FF80u);
+    EXPECT_EQ(t->Pixel(1, 0), 0xFF0000FFu);
+    EXPECT_EQ(t->Pixel(3, 0), 0u);  // outside
+    auto copy = t->Recoloured(1, 0, 2, 2, {{0xFF0000FFu, 0x00FF00FFu}}, "swatch green");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->width(), 2);
+    EXPECT_EQ(copy->Pixel(0, 0), 0x00FF00FFu);  // was red
+    EXPECT_EQ(copy->Pixel(1, 0), 0x0000FF80u);  // not listed: kept, alpha too
+    EXPECT_EQ(copy->Pixel(0, 1), 0x0000FF80u);
+    EXPECT_EQ(t->Pixel(1, 0), 0xFF0000FFu);      // the original is untouched
+    EXPECT_EQ(t->Recoloured(2, 0, 2, 1, {}, "outside"), nullptr);
+}
+
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {
     GameObject* o = engine.scene().CreateObject("Burst");
     o->transform().SetPosition({1, 1, 0});

@@ -1,5 +1,9 @@
 #include "content/ContentArt.h"
 
+#include <algorithm>
+#include <map>
+#include <utility>
+
 #include "platform/core/Engine.h"
 
 namespace game::content {
@@ -37,6 +41,55 @@ std::vector<engine::Sprite> CentredFrames(const engine::SpriteSheet* sheet, cons
     if (!sheet) return frames;
     for (engine::Sprite& s : sheet->FramesWithPrefix(clip + "_")) frames.push_back(Centred(s, centre));
     return frames;
+}
+
+namespace {
+
+// The three commonest opaque colours of a rectangle (0xRRGGBBAA), darkest first; fewer when it has fewer.
+std::vector<uint32_t> MainColours(const engine::Texture& t, int x, int y, int w, int h) {
+    std::map<uint32_t, int> counts;
+    for (int row = y; row < y + h; ++row)
+        for (int col = x; col < x + w; ++col) {
+            uint32_t c = t.Pixel(col, row);
+            if ((c & 0xFF) == 0xFF) ++counts[c];
+        }
+    std::vector<std::pair<int, uint32_t>> byCount;
+    for (const auto& [c, n] : counts) byCount.push_back({n, c});
+    std::sort(byCount.begin(), byCount.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<uint32_t> main;
+    for (size_t i = 0; i < byCount.size() && i < 3; ++i) main.push_back(byCount[i].second);
+    auto luma = [](uint32_t c) { return 299 * (c >> 24) + 587 * ((c >> 16) & 0xFF) + 114 * ((c >> 8) & 0xFF); };
+    std::sort(main.begin(), main.end(), [&](uint32_t a, uint32_t b) { return luma(a) < luma(b); });
+    return main;
+}
+
+}  // namespace
+
+engine::Sprite InPipeColours(const engine::Sprite& frame, const std::shared_ptr<engine::Texture>& tileset) {
+    if (!frame.valid() || !tileset) return frame;
+    // Made once per frame and tileset: every marker of a level shares it.
+    static std::map<std::string, std::shared_ptr<engine::Texture>> made;
+    const engine::PixelRect& r = frame.rect;
+    std::string key = frame.texture->name() + "#" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                      std::to_string(r.w) + "," + std::to_string(r.h) + "@" + tileset->name();
+    auto it = made.find(key);
+    std::shared_ptr<engine::Texture> texture = it != made.end() ? it->second : nullptr;
+    if (it == made.end()) {
+        constexpr int kPipeX = 64, kPipeY = 64, kPipeSize = 64;  // tiles 18, 19 over 26, 27
+        std::vector<uint32_t> from = MainColours(*frame.texture, r.x, r.y, r.w, r.h);
+        std::vector<uint32_t> to = MainColours(*tileset, kPipeX, kPipeY, kPipeSize, kPipeSize);
+        if (from.size() == 3 && to.size() == 3) {
+            std::vector<std::pair<uint32_t, uint32_t>> swaps;
+            for (size_t i = 0; i < 3; ++i) swaps.push_back({from[i], to[i]});
+            texture = frame.texture->Recoloured(r.x, r.y, r.w, r.h, swaps, key);
+        }
+        made[key] = texture;
+    }
+    if (!texture) return frame;
+    engine::Sprite s = frame;
+    s.texture = texture;
+    s.rect = {0, 0, r.w, r.h};
+    return s;
 }
 
 std::shared_ptr<engine::AnimatorController> LoopController(const std::string& state, std::vector<engine::Sprite> frames,

@@ -32,6 +32,11 @@ std::vector<engine::Sprite> CentredFrames(const engine::SpriteSheet* sheet, cons
 std::shared_ptr<engine::AnimatorController> LoopController(const std::string& state, std::vector<engine::Sprite> frames,
                                                            float frameRate);
 
+// The frame in the pipe colours of a level tileset (its pipe tiles, indices 18, 19, 26 and 27): the
+// frame's three commonest colours, darkest to lightest, become the pipe tiles' three. The frame
+// unchanged when either side has fewer than three colours.
+engine::Sprite InPipeColours(const engine::Sprite& frame, const std::shared_ptr<engine::Texture>& tileset);
+
 // Where a cell-sized object's look goes: the middle of its cell's bottom edge.
 inline constexpr engine::Vector2 kCellBottom{0.5f, -1.0f};
 inline constexpr engine::Vector2 kCellCentre{0.5f, -0.5f};

@@ -12,7 +12,8 @@ public:
     void Start() override;
 };
 
-// On a HiddenObject: the green entrance or the blue exit of a hidden passage.
+// On a HiddenObject: the entrance (arrow down) or the exit (arrow up) of a hidden passage, in the
+// colours of the level's pipes.
 class MarkerLook : public engine::Component {
 public:
     void Start() override;

@@ -83,6 +83,43 @@ void Texture::MarkDirty() {
     scaled_.clear();
 }
 
+uint32_t Texture::Pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                               static_cast<size_t>(y) * surface_->pitch)[x];
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(p, surface_->format, &r, &g, &b, &a);
+    return static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8 | a;
+}
+
+std::shared_ptr<Texture> Texture::Recoloured(int x, int y, int w, int h,
+                                             const std::vector<std::pair<uint32_t, uint32_t>>& replacements,
+                                             std::string name) const {
+    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return nullptr;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+    if (!copy) return nullptr;
+    auto native = [&](uint32_t rgba) {
+        return SDL_MapRGBA(copy->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
+                           static_cast<Uint8>(rgba >> 8), static_cast<Uint8>(rgba));
+    };
+    std::vector<std::pair<Uint32, Uint32>> swaps;
+    for (const auto& [from, to] : replacements) swaps.emplace_back(native(from), native(to));
+    for (int row = 0; row < h; ++row) {
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                           static_cast<size_t>(y + row) * surface_->pitch) + x;
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + static_cast<size_t>(row) * copy->pitch);
+        for (int col = 0; col < w; ++col) {
+            out[col] = in[col];
+            for (const auto& [from, to] : swaps)
+                if (in[col] == from) {
+                    out[col] = to;
+                    break;
+                }
+        }
+    }
+    return FromSurface(copy, std::move(name));
+}
+
 std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth, int toHeight) {
     if (!surface_ || w <= 0 || h <= 0 || toWidth <= 0 || toHeight <= 0) return nullptr;
     ScaledKey key{x, y, w, h, toWidth, toHeight};

@@ -46,6 +46,13 @@ public:
     void MarkDirty();  // the surface's pixels changed
     // Whether every pixel of the rectangle is fully opaque; worked out once per rectangle.
     bool Opaque(int x, int y, int w, int h);
+    // One pixel as 0xRRGGBBAA; 0 outside the picture.
+    uint32_t Pixel(int x, int y) const;
+    // A copy of the rectangle x, y, w, h (inside the picture) with every pixel of a listed colour
+    // (0xRRGGBBAA, exact match) replaced by its partner; null for a rectangle outside.
+    std::shared_ptr<Texture> Recoloured(int x, int y, int w, int h,
+                                        const std::vector<std::pair<uint32_t, uint32_t>>& replacements,
+                                        std::string name) const;
     // The rectangle stretched to w x h pixels the way the software renderer stretches it (nearest
     // pixel), kept for the next frames; null when it cannot be made.
     std::shared_ptr<Texture> Scaled(int x, int y, int w, int h, int toWidth, int toHeight);
