@@ -14,6 +14,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SoftwareTarget.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/render/Tilemap.h"
@@ -444,6 +445,54 @@ TEST(TextureTest, RecolouredCopiesARegionWithListedColoursSwapped) {
     EXPECT_EQ(copy->Pixel(0, 1), 0x0000FF80u);
     EXPECT_EQ(t->Pixel(1, 0), 0xFF0000FFu);      // the original is untouched
     EXPECT_EQ(t->Recoloured(2, 0, 2, 1, {}, "outside"), nullptr);
+}
+
+// Every source colour and alpha, over several targets and modulations, mirrored and not: the
+// direct writes must match the software renderer's own blend bit for bit.
+TEST(SoftwareTargetTest, ModulatedBlendAndCopyMatchTheRendererForEveryAlpha) {
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    Uint32* sp = static_cast<Uint32*>(source->pixels);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x)
+            sp[y * 256 + x] = static_cast<Uint32>(x) << 24 | static_cast<Uint32>(y) << 16 |
+                              static_cast<Uint32>(255 - y) << 8 | static_cast<Uint32>((x * 7 + y) & 255);
+    SDL_Surface* ours = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* theirs = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* ourRenderer = SDL_CreateSoftwareRenderer(ours);
+    SDL_Renderer* theirRenderer = SDL_CreateSoftwareRenderer(theirs);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(theirRenderer, source);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SoftwareTarget direct(ourRenderer, ours, PixelRect{0, 0, 256, 256});
+    ASSERT_TRUE(direct.ok());
+    const Uint8 mods[][4] = {{255, 255, 255, 150}, {255, 255, 255, 1}, {90, 200, 30, 255}, {17, 99, 250, 77}};
+    const Uint32 targets[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF3C7AB1u, 0x805A0FE0u};
+    long differing = 0;
+    for (const auto& m : mods)
+        for (Uint32 t : targets)
+            for (bool mirrored : {false, true}) {
+                SDL_FillRect(ours, nullptr, t);
+                SDL_FillRect(theirs, nullptr, t);
+                SDL_SetTextureColorMod(texture, m[0], m[1], m[2]);
+                SDL_SetTextureAlphaMod(texture, m[3]);
+                SDL_Rect all{0, 0, 256, 256};
+                SDL_RenderCopyEx(theirRenderer, texture, nullptr, &all, 0, nullptr,
+                                 mirrored ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+                SDL_RenderFlush(theirRenderer);
+                ASSERT_TRUE(direct.Draw(*source, PixelRect{0, 0, 256, 256}, 0, 0, mirrored, false, m[0], m[1], m[2],
+                                        m[3], false));
+                const Uint32* a = static_cast<const Uint32*>(ours->pixels);
+                const Uint32* b = static_cast<const Uint32*>(theirs->pixels);
+                for (int i = 0; i < 256 * 256; ++i) differing += a[i] != b[i];
+            }
+    EXPECT_EQ(differing, 0);
+    // Without a modulation only an opaque source may be copied; a see-through one is the renderer's.
+    EXPECT_FALSE(direct.Draw(*source, PixelRect{0, 0, 256, 256}, 0, 0, false, false, 255, 255, 255, 255, false));
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(ourRenderer);
+    SDL_DestroyRenderer(theirRenderer);
+    SDL_FreeSurface(ours);
+    SDL_FreeSurface(theirs);
+    SDL_FreeSurface(source);
 }
 
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {

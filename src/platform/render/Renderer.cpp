@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -13,6 +12,7 @@
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SoftwareStretch.h"
+#include "platform/render/SoftwareTarget.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
 #include "platform/ui/Canvas.h"
@@ -49,8 +49,7 @@ public:
               const PixelRect& view, int targetW, int targetH)
         : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH) {
         software_ = software;
-        if (software_ && target && target->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(target))
-            target_ = target;
+        if (software_) direct_ = SoftwareTarget(r, target, view);
     }
 
     void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
@@ -90,9 +89,18 @@ public:
                 }
             }
         }
+        Uint8 red = To8(color.r), green = To8(color.g), blue = To8(color.b);
+        if (direct_.ok() && rotation == 0 && flip == 0 && static_cast<int>(dst.w) == src.w &&
+            static_cast<int>(dst.h) == src.h && texture->surface() &&
+            direct_.Draw(*texture->surface(), {src.x, src.y, src.w, src.h}, static_cast<int>(dst.x),
+                         static_cast<int>(dst.y), variant & Texture::kMirrorX, variant & Texture::kMirrorY, red, green,
+                         blue, alpha, variant & Texture::kUnblended)) {
+            stats_.drawCalls++;
+            return;
+        }
         SDL_Texture* t = texture->Upload(r_, serial_, variant);
         if (!t) return;
-        SDL_SetTextureColorMod(t, To8(color.r), To8(color.g), To8(color.b));
+        SDL_SetTextureColorMod(t, red, green, blue);
         SDL_SetTextureAlphaMod(t, alpha);
         if (rotation == 0 && flip == 0) {
             SDL_RenderCopyF(r_, t, &src, &dst);
@@ -164,7 +172,6 @@ public:
         auto edgeY = [&](int r) { return static_cast<int>(std::lround(v_.Y(o.y - r * cs))); };
         const TilesetInfo* lastSet = nullptr;
         size_t lastIndex = 0;
-        bool flushed = false;  // queued draws must land before the rows written directly
         for (int row = r0; row <= r1; ++row) {
             int yTop = edgeY(row), yBottom = edgeY(row + 1);
             const uint32_t* line = &layer.gids[static_cast<size_t>(row) * layer.width];
@@ -216,14 +223,12 @@ public:
                         }
                     }
                 }
-                if (target_ && (variant & Texture::kUnblended) && tintR == 255 && tintG == 255 && tintB == 255) {
-                    // An opaque tile at its own size is a row copy; skipping the renderer's
-                    // per-draw work is most of a tile layer's cost.
-                    if (!flushed) {
-                        SDL_RenderFlush(r_);
-                        flushed = true;
-                    }
-                    CopyRows(*drawn->surface(), src, dst, variant);
+                // A tile at its own size is a row copy or blend; skipping the renderer's per-draw
+                // work is most of a tile layer's cost.
+                if (direct_.ok() && !d && flip == 0 && dst.w == src.w && dst.h == src.h && drawn->surface() &&
+                    direct_.Draw(*drawn->surface(), {src.x, src.y, src.w, src.h}, dst.x, dst.y,
+                                 variant & Texture::kMirrorX, variant & Texture::kMirrorY, tintR, tintG, tintB, tintA,
+                                 variant & Texture::kUnblended)) {
                     stats_.tiles++;
                     stats_.drawCalls++;
                     continue;
@@ -268,41 +273,13 @@ private:
         return variant;
     }
 
-    // Copies `src` (already moved for mirroring) of a 32-bit ARGB surface to `dst` (view pixels, the
-    // same size), clipped to the view: the same pixels the renderer's unblended copy writes.
-    void CopyRows(const SDL_Surface& from, const SDL_Rect& src, const SDL_Rect& dst, unsigned variant) {
-        if (from.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&from)) return;
-        int x0 = std::max(dst.x, 0), x1 = std::min(dst.x + dst.w, view_.w);
-        int y0 = std::max(dst.y, 0), y1 = std::min(dst.y + dst.h, view_.h);
-        if (x0 >= x1 || y0 >= y1) return;
-        bool mirrorX = variant & Texture::kMirrorX, mirrorY = variant & Texture::kMirrorY;
-        // Column/row of the unmirrored source for the first destination pixel, and the steps.
-        int srcW = from.w, srcH = from.h;
-        for (int y = y0; y < y1; ++y) {
-            int sy = src.y + (y - dst.y);                 // row in the mirrored picture
-            if (mirrorY) sy = srcH - 1 - sy;              // ... in the stored one
-            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
-                                                               static_cast<size_t>(sy) * from.pitch);
-            Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(target_->pixels) +
-                                                    static_cast<size_t>(view_.y + y) * target_->pitch) +
-                          view_.x;
-            int sx = src.x + (x0 - dst.x);
-            if (!mirrorX) {
-                std::memcpy(out + x0, in + sx, static_cast<size_t>(x1 - x0) * 4);
-            } else {
-                const Uint32* p = in + (srcW - 1 - sx);
-                for (int x = x0; x < x1; ++x) out[x] = *p--;
-            }
-        }
-    }
-
     SDL_Renderer* r_;
     unsigned serial_;
     const View& v_;
     RenderStats& stats_;
     PixelRect view_;
     int targetW_ = 0, targetH_ = 0;
-    SDL_Surface* target_ = nullptr;
+    SoftwareTarget direct_;  // usable on an offscreen software target
     bool software_ = false;
     std::vector<SDL_Texture*> textures_;  // per tileset, per texture variant
     std::vector<Texture*> sources_;       // per tileset
@@ -388,6 +365,8 @@ void Renderer::Render(Scene& scene) {
     }
 
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SoftwareTarget uiTarget;
+    if (software) uiTarget = SoftwareTarget(r, display_.backend().target(), vp);
     // UI on top, canvas by canvas.
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.Canvases())
@@ -406,6 +385,7 @@ void Renderer::Render(Scene& scene) {
         ctx.view = vp;
         ctx.targetWidth = outW;
         ctx.targetHeight = outH;
+        ctx.direct = &uiTarget;
         ctx.drawCalls = &stats_.drawCalls;
         DrawUIHierarchy(c->gameObject(), ctx, *c, stats_);
     }

@@ -7,6 +7,8 @@ struct SDL_Renderer;
 
 namespace engine {
 
+class SoftwareTarget;
+
 struct UIDrawContext {
     SDL_Renderer* renderer = nullptr;
     unsigned rendererSerial = 0;
@@ -16,6 +18,7 @@ struct UIDrawContext {
     bool software = false;              // a software renderer: stretched copies are kept
     PixelRect view;                     // the view in target pixels
     int targetWidth = 0, targetHeight = 0;
+    SoftwareTarget* direct = nullptr;   // an offscreen software target to write into, or null
 
     // A canvas rectangle -> view pixels, top-left origin, whole-pixel edges.
     void ToPixels(const Rect& canvasRect, float& x, float& y, float& w, float& h) const;

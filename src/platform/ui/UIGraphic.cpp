@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/BitmapFont.h"
 #include "platform/render/SoftwareStretch.h"
+#include "platform/render/SoftwareTarget.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIDraw.h"
 
@@ -89,6 +90,13 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
         }
     } else if (ctx.software && w == s.w && h == s.h && a == 255 && texture->Opaque(s.x, s.y, s.w, s.h)) {
         variant = Texture::kUnblended;
+    }
+    if (ctx.direct && ctx.direct->ok() && static_cast<int>(dst.w) == s.w && static_cast<int>(dst.h) == s.h &&
+        texture->surface() &&
+        ctx.direct->Draw(*texture->surface(), {s.x, s.y, s.w, s.h}, static_cast<int>(dst.x), static_cast<int>(dst.y),
+                         false, false, r, g, b, a, variant & Texture::kUnblended)) {
+        if (ctx.drawCalls) ++*ctx.drawCalls;
+        return;
     }
     SDL_Texture* t = texture->Upload(ctx.renderer, ctx.rendererSerial, variant);
     if (!t) return;
