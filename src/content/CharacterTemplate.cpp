@@ -138,6 +138,11 @@ void BuildCharacter(engine::GameObject& player) {
     p.MovementSpeed = CharacterTuning::WalkSpeed;
     p.RunSpeed = CharacterTuning::RunSpeed;
     p.CrouchSpeed = CharacterTuning::CrouchSpeed;
+    // One jump between landings, taken in the air too: that is what lets a clinging character
+    // wall-jump (and forgives a jump pressed just after running off an edge).
+    p.JumpRestrictions = CharacterBehaviorParameters::CanJumpAnywhere;
+    p.NumberOfJumps = 1;
+    p.WallJumpForce = {CharacterTuning::WallJumpPush, CharacterTuning::WallJumpHeight};
     character->TouchTheGroundEffect = TouchTheGroundEffect();
     character->HurtEffect = HurtEffect();
 

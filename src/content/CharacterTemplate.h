@@ -23,6 +23,8 @@ struct CharacterTuning {
     static constexpr float WalkSpeed = 8;
     static constexpr float RunSpeed = 16;
     static constexpr float CrouchSpeed = 4;
+    static constexpr float WallJumpPush = 4;     // sideways speed away from the wall
+    static constexpr float WallJumpHeight = 2.5f; // height the wall jump's upward speed reaches
     static constexpr float BodyWidth = 0.75f;
     static constexpr float BodyHeight = 0.96f;
 };
