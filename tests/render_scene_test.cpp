@@ -447,9 +447,9 @@ TEST(TextureTest, RecolouredCopiesARegionWithListedColoursSwapped) {
     EXPECT_EQ(t->Recoloured(2, 0, 2, 1, {}, "outside"), nullptr);
 }
 
-// Every source colour and alpha, over several targets and modulations, mirrored and not: the
-// direct writes must match the software renderer's own blend bit for bit.
-TEST(SoftwareTargetTest, ModulatedBlendAndCopyMatchTheRendererForEveryAlpha) {
+// Every source colour and alpha, over several targets, with and without modulation, mirrored and
+// not: the direct writes must match the software renderer's own blend bit for bit.
+TEST(SoftwareTargetTest, BlendsMatchTheRendererForEveryAlpha) {
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
     Uint32* sp = static_cast<Uint32*>(source->pixels);
     for (int y = 0; y < 256; ++y)
@@ -464,7 +464,8 @@ TEST(SoftwareTargetTest, ModulatedBlendAndCopyMatchTheRendererForEveryAlpha) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SoftwareTarget direct(ourRenderer, ours, PixelRect{0, 0, 256, 256});
     ASSERT_TRUE(direct.ok());
-    const Uint8 mods[][4] = {{255, 255, 255, 150}, {255, 255, 255, 1}, {90, 200, 30, 255}, {17, 99, 250, 77}};
+    const Uint8 mods[][4] = {{255, 255, 255, 255}, {255, 255, 255, 150}, {255, 255, 255, 1}, {90, 200, 30, 255},
+                             {17, 99, 250, 77}};
     const Uint32 targets[] = {0xFF000000u, 0xFFFFFFFFu, 0xFF3C7AB1u, 0x805A0FE0u};
     long differing = 0;
     for (const auto& m : mods)
@@ -485,8 +486,6 @@ TEST(SoftwareTargetTest, ModulatedBlendAndCopyMatchTheRendererForEveryAlpha) {
                 for (int i = 0; i < 256 * 256; ++i) differing += a[i] != b[i];
             }
     EXPECT_EQ(differing, 0);
-    // Without a modulation only an opaque source may be copied; a see-through one is the renderer's.
-    EXPECT_FALSE(direct.Draw(*source, PixelRect{0, 0, 256, 256}, 0, 0, false, false, 255, 255, 255, 255, false));
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(ourRenderer);
     SDL_DestroyRenderer(theirRenderer);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -50,6 +51,62 @@ inline __m128i ModulatedBlend2(__m128i s, __m128i d, __m128i mods) {
 }
 #endif
 
+// The renderer's blend of an unmodulated source with its own alpha, which takes a different
+// rounding: each side is multiplied and shifted down by 8 on its own, the target's alpha kept
+// in proportion; clear pixels leave the target, opaque ones replace it.
+inline Uint32 PlainBlend(Uint32 s, Uint32 d) {
+    unsigned sa = s >> 24;
+    if (sa == 0) return d;
+    if (sa == 255) return s;
+    unsigned keep = 255 - sa;
+    unsigned a = ((sa * 255) >> 8) + (((d >> 24) * keep) >> 8);
+    unsigned r = ((((s >> 16) & 0xFF) * sa) >> 8) + ((((d >> 16) & 0xFF) * keep) >> 8);
+    unsigned g = ((((s >> 8) & 0xFF) * sa) >> 8) + ((((d >> 8) & 0xFF) * keep) >> 8);
+    unsigned b = (((s & 0xFF) * sa) >> 8) + (((d & 0xFF) * keep) >> 8);
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+#if defined(__SSE2__)
+// PlainBlend on two pixels widened to 16-bit lanes.
+inline __m128i PlainBlend2(__m128i s, __m128i d) {
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i full = _mm_set1_epi16(255);
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    __m128i mul = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
+    __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, mul), 8),
+                                  _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
+    __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(a, full);
+    mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
+    return _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, d));
+}
+#endif
+
+// `n` pixels of `in` (read backwards when `step` is -1) blended onto `out` without modulation.
+void PlainBlendRun(const Uint32* in, int step, Uint32* out, int n) {
+    int i = 0;
+#if defined(__SSE2__)
+    if (step == 1) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi32(255);
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            // Runs of clear or opaque pixels are common: skip them or copy them whole.
+            __m128i alpha = _mm_srli_epi32(s, 24);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, full)) == 0xFFFF) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
+                continue;
+            }
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            __m128i lo = PlainBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+            __m128i hi = PlainBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
+        }
+    }
+#endif
+    for (const Uint32* p = in + static_cast<ptrdiff_t>(i) * step; i < n; ++i, p += step) out[i] = PlainBlend(*p, out[i]);
+}
+
 // `n` pixels of `in` (read backwards when `step` is -1) blended onto `out`.
 void BlendRun(const Uint32* in, int step, Uint32* out, int n, unsigned r, unsigned g, unsigned b, unsigned a) {
     int i = 0;
@@ -71,6 +128,48 @@ void BlendRun(const Uint32* in, int step, Uint32* out, int n, unsigned r, unsign
     for (const Uint32* p = in + static_cast<ptrdiff_t>(i) * step; i < n; ++i, p += step)
         out[i] = ModulatedBlend(*p, out[i], r, g, b, a);
 }
+// SDL picks its blitters by processor; the arithmetic above is used only where a blit of every
+// source alpha and colour over assorted targets comes out the same here (worked out once).
+bool Matches(bool modulated) {
+    constexpr Uint8 kR = 90, kG = 200, kB = 30, kA = 150;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool same = src && dst;
+    if (same) {
+        Uint32* sp = static_cast<Uint32*>(src->pixels);
+        Uint32* dp = static_cast<Uint32*>(dst->pixels);
+        std::vector<Uint32> before(256 * 256);
+        Uint32 seed = 12345;
+        for (int i = 0; i < 256 * 256; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            sp[i] = static_cast<Uint32>(i & 255) << 24 | (seed >> 8 & 0xFFFFFF);
+            seed = seed * 1664525u + 1013904223u;
+            dp[i] = before[i] = seed;
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        if (modulated) {
+            SDL_SetSurfaceColorMod(src, kR, kG, kB);
+            SDL_SetSurfaceAlphaMod(src, kA);
+        }
+        same = SDL_BlitSurface(src, nullptr, dst, nullptr) == 0;
+        for (int i = 0; same && i < 256 * 256; ++i)
+            same = dp[i] == (modulated ? ModulatedBlend(sp[i], before[i], kR, kG, kB, kA) : PlainBlend(sp[i], before[i]));
+    }
+    if (src) SDL_FreeSurface(src);
+    if (dst) SDL_FreeSurface(dst);
+    return same;
+}
+
+bool ModulatedMatches() {
+    static const bool same = Matches(true);
+    return same;
+}
+
+bool PlainMatches() {
+    static const bool same = Matches(false);
+    return same;
+}
+
 }  // namespace
 
 bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, int y, bool mirrorX, bool mirrorY,
@@ -79,7 +178,7 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > from.w || src.y + src.h > from.h)
         return false;
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
-    if (!modulated && !opaque) return false;
+    if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
     SDL_RenderFlush(renderer_);  // what was queued lands first
     int x0 = std::max(x, 0), x1 = std::min(x + src.w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + src.h, view_.h);
@@ -92,7 +191,9 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
                                                 static_cast<size_t>(view_.y + row) * surface_->pitch) +
                       view_.x;
         int sx = src.x + (x0 - x);
-        if (!mirrorX && !modulated) {
+        if (!modulated && !opaque) {
+            PlainBlendRun(in + (mirrorX ? from.w - 1 - sx : sx), mirrorX ? -1 : 1, out + x0, x1 - x0);
+        } else if (!mirrorX && !modulated) {
             std::memcpy(out + x0, in + sx, static_cast<size_t>(x1 - x0) * 4);
         } else if (!modulated) {
             const Uint32* p = in + (from.w - 1 - sx);

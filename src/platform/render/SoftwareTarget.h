@@ -19,11 +19,11 @@ public:
     bool ok() const { return surface_ != nullptr; }
 
     // Draws the rectangle `src` of `from` (32-bit ARGB) at (x, y) in view pixels, at its own size,
-    // clipped to the view. `src` is in mirrored coordinates when mirrorX / mirrorY are set (the
-    // stored picture is the unmirrored one). With any modulation below 255 it blends as the
-    // renderer's modulated blend does; without one it copies, which the caller may ask only for a
-    // source without transparent pixels. Returns false, drawing nothing, when it cannot match the
-    // renderer (an unmodulated blend, an unusable source): draw through the renderer then.
+    // clipped to the view, as the renderer's blend does. `src` is in mirrored coordinates when
+    // mirrorX / mirrorY are set (the stored picture is the unmirrored one). `opaque` (no
+    // transparent pixel in `src`, drawn unblended) makes an unmodulated draw a plain copy. Returns
+    // false, drawing nothing, when it cannot match the renderer (an unusable source, or SDL blends
+    // differently on this machine): draw through the renderer then.
     bool Draw(const SDL_Surface& from, const PixelRect& src, int x, int y, bool mirrorX, bool mirrorY, uint8_t r,
               uint8_t g, uint8_t b, uint8_t a, bool opaque);
 
