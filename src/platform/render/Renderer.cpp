@@ -91,13 +91,20 @@ public:
         }
         Uint8 red = To8(color.r), green = To8(color.g), blue = To8(color.b);
         if (direct_.ok() && rotation == 0 && flip == 0 && static_cast<int>(dst.w) == src.w &&
-            static_cast<int>(dst.h) == src.h && texture->surface() &&
-            direct_.Draw(*texture->surface(), {src.x, src.y, src.w, src.h}, static_cast<int>(dst.x),
-                         static_cast<int>(dst.y), variant & Texture::kMirrorX, variant & Texture::kMirrorY, red, green,
-                         blue, alpha, variant & Texture::kUnblended)) {
-            stats_.drawCalls++;
-            return;
+            static_cast<int>(dst.h) == src.h && texture->surface()) {
+            int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // the renderer truncates likewise
+            // An opaque picture over the whole view (a backdrop) makes the background fill needless.
+            bool coversView = pendingFill_ && (variant & Texture::kUnblended) && red == 255 && green == 255 &&
+                              blue == 255 && x <= 0 && y <= 0 && x + src.w >= view_.w && y + src.h >= view_.h;
+            if (!coversView) FillIfPending();
+            if (direct_.Draw(*texture->surface(), {src.x, src.y, src.w, src.h}, x, y, variant & Texture::kMirrorX,
+                             variant & Texture::kMirrorY, red, green, blue, alpha, variant & Texture::kUnblended)) {
+                if (coversView) pendingFill_ = false;
+                stats_.drawCalls++;
+                return;
+            }
         }
+        FillIfPending();
         SDL_Texture* t = texture->Upload(r_, serial_, variant);
         if (!t) return;
         SDL_SetTextureColorMod(t, red, green, blue);
@@ -223,6 +230,7 @@ public:
                         }
                     }
                 }
+                FillIfPending();
                 // A tile at its own size is a row copy or blend; skipping the renderer's per-draw
                 // work is most of a tile layer's cost.
                 if (direct_.ok() && !d && flip == 0 && dst.w == src.w && dst.h == src.h && drawn->surface() &&
@@ -254,8 +262,26 @@ public:
         }
     }
 
+    // The view's background colour, filled before the first draw that needs it (or at Finish).
+    void SetBackground(Uint8 r, Uint8 g, Uint8 b) {
+        fill_[0] = r;
+        fill_[1] = g;
+        fill_[2] = b;
+        pendingFill_ = true;
+    }
+    void Finish() { FillIfPending(); }
+
 private:
     static constexpr int kMaxStretch = 4096;
+
+    void FillIfPending() {
+        if (!pendingFill_) return;
+        pendingFill_ = false;
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
+        SDL_SetRenderDrawColor(r_, fill_[0], fill_[1], fill_[2], 255);
+        SDL_RenderFillRect(r_, nullptr);
+        SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
+    }
 
     // Picks the texture copy for a draw at the source's own size: mirrored instead of flipped,
     // unblended when nothing shows through. Mirroring moves the source rectangle with the pixels.
@@ -280,6 +306,8 @@ private:
     PixelRect view_;
     int targetW_ = 0, targetH_ = 0;
     SoftwareTarget direct_;  // usable on an offscreen software target
+    bool pendingFill_ = false;
+    Uint8 fill_[3] = {0, 0, 0};
     bool software_ = false;
     std::vector<SDL_Texture*> textures_;  // per tileset, per texture variant
     std::vector<Texture*> sources_;       // per tileset
@@ -334,9 +362,6 @@ void Renderer::Render(Scene& scene) {
 
     if (cam) {
         Color bg = cam->backgroundColor;
-        SDL_SetRenderDrawColor(r, To8(bg.r), To8(bg.g), To8(bg.b), 255);
-        SDL_RenderFillRect(r, nullptr);
-        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         View v;
         Vector3 p = cam->transform().position();
         v.cx = p.x;
@@ -357,11 +382,13 @@ void Renderer::Render(Scene& scene) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
         WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH);
+        pass.SetBackground(To8(bg.r), To8(bg.g), To8(bg.b));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
             else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);
             else if (auto* ps = dynamic_cast<ParticleSystem*>(it.c)) pass.Draw(*ps);
         }
+        pass.Finish();
     }
 
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
