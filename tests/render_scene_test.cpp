@@ -307,6 +307,7 @@ TEST_F(RenderTest, FrameTimeOverlayIsInTheScreenshot) {
 struct ShortcutCase {
     int width, height;
     float orthographicSize;
+    float skyCover;  // size of an opaque sky behind everything, in view sizes (1.5 and more: it covers the view)
     const char* what;
 };
 void PrintTo(const ShortcutCase& c, std::ostream* os) { *os << c.what; }
@@ -386,6 +387,12 @@ TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
         sr->flipX = i % 4 == 1;
         sr->color = {1, i % 6 == 0 ? 0.5f : 1.0f, 1, i % 8 == 0 ? 0.6f : 1.0f};
     }
+    // Opaque, off towards the top left; over the whole view the background fill is left out.
+    GameObject* sky = scene.CreateObject("Sky");
+    sky->transform().SetPosition({10.3f - view.width / 4, -3.1f + view.height / 4, 0});
+    sky->transform().SetLocalScale({view.width / 2 * c.skyCover, view.height / 2 * c.skyCover, 1});
+    sky->AddComponent<SpriteRenderer>(Sprite::FromTexture(Texture::Solid(64, 64, {0.3f, 0.6f, 0.9f, 1})))->sortingOrder =
+        -10;
     GameObject* backdrop = scene.CreateObject("Backdrop");  // larger than the view, partly opaque
     backdrop->transform().SetPosition({10, -3, 0});
     backdrop->transform().SetLocalScale({9.7f, 6.1f, 1});
@@ -420,11 +427,11 @@ TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
-                         ::testing::Values(ShortcutCase{640, 360, 5.625f, "at_the_art_size"},
-                                           ShortcutCase{640, 360, 4.5f, "stretched_by_a_quarter"},
-                                           ShortcutCase{700, 360, 4.5f, "letterboxed_left_and_right"},
-                                           ShortcutCase{640, 420, 4.1f, "letterboxed_above_and_below"},
-                                           ShortcutCase{517, 291, 6.3f, "shrunk_to_an_odd_size"}),
+                         ::testing::Values(ShortcutCase{640, 360, 5.625f, 0, "at_the_art_size"},
+                                           ShortcutCase{640, 360, 4.5f, 1.6f, "stretched_by_a_quarter"},
+                                           ShortcutCase{700, 360, 4.5f, 1.55f, "letterboxed_left_and_right"},
+                                           ShortcutCase{640, 420, 4.1f, 1.0f, "letterboxed_above_and_below"},
+                                           ShortcutCase{517, 291, 6.3f, 1.45f, "shrunk_to_an_odd_size"}),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.what); });
 
 TEST(TextureTest, RecolouredCopiesARegionWithListedColoursSwapped) {
