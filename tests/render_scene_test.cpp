@@ -412,6 +412,10 @@ TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
         Renderer renderer(display);
         renderer.softwareShortcuts = shortcuts;
         renderer.Render(scene);
+        if (shortcuts) {  // stretched copies are made for sizes seen before: draw the frame again
+            display.Present();
+            renderer.Render(scene);
+        }
         SDL_Surface* s = display.backend().ReadPixels();
         std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
         SDL_FreeSurface(s);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -81,6 +82,7 @@ void Texture::MarkDirty() {
     dirty_ = true;
     opaque_.clear();
     scaled_.clear();
+    askedOnce_.clear();
 }
 
 uint32_t Texture::Pixel(int x, int y) const {
@@ -127,6 +129,13 @@ std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth
         if (scaled_[i].first == key) return scaled_[i].second;
     // Sizes change with the window; old ones are dropped once there are many.
     constexpr size_t kMaxScaled = 256;
+    auto asked = std::find(askedOnce_.begin(), askedOnce_.end(), key);
+    if (asked == askedOnce_.end()) {
+        if (askedOnce_.size() >= kMaxScaled) askedOnce_.erase(askedOnce_.begin(), askedOnce_.begin() + kMaxScaled / 2);
+        askedOnce_.push_back(key);
+        return nullptr;
+    }
+    askedOnce_.erase(asked);
     if (scaled_.size() >= kMaxScaled) scaled_.erase(scaled_.begin(), scaled_.begin() + kMaxScaled / 2);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, toWidth, toHeight, 32, surface_->format->format);
     if (!out) return nullptr;

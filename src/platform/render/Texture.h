@@ -54,7 +54,8 @@ public:
                                         const std::vector<std::pair<uint32_t, uint32_t>>& replacements,
                                         std::string name) const;
     // The rectangle stretched to w x h pixels the way the software renderer stretches it (nearest
-    // pixel), kept for the next frames; null when it cannot be made.
+    // pixel), kept for the next frames. Made from the second request on (a size that changes every
+    // frame, a shrinking particle say, is not worth a copy); null until then or when it cannot be made.
     std::shared_ptr<Texture> Scaled(int x, int y, int w, int h, int toWidth, int toHeight);
 
 private:
@@ -69,6 +70,7 @@ private:
         bool operator==(const ScaledKey&) const = default;
     };
     std::vector<std::pair<ScaledKey, std::shared_ptr<Texture>>> scaled_;  // most recent last
+    std::vector<ScaledKey> askedOnce_;
     bool dirty_ = false;
     int width_ = 0, height_ = 0;
     std::string name_;
