@@ -61,35 +61,12 @@ void Engine::BuildScene(const std::string& name) {
     size_t firstNew = scene_->objects_.size();
     sceneBuilders_[name](*scene_);
     scene_->building_ = false;
-    // Creation steps of the scene's own objects in scene order; copies they make wake at once.
+    // Creation steps of the scene's own objects in scene order, then their first enables;
+    // copies made during a creation step wake at once.
     std::vector<Ref<GameObject>> built;
     for (size_t i = firstNew; i < scene_->objects_.size(); ++i)
         if (!scene_->objects_[i]->parent()) built.emplace_back(scene_->objects_[i].get());
-    std::vector<Ref<Component>> woken;
-    for (auto& ref : built) {
-        GameObject* root = ref.get();
-        if (!root || root->destroyed_) continue;
-        std::vector<GameObject*> hierarchy;
-        scene_->CollectHierarchy(*root, hierarchy);
-        for (GameObject* o : hierarchy) {
-            if (!o->activeInHierarchy()) continue;
-            for (size_t i = 0; i < o->components_.size(); ++i) {
-                Component* c = o->components_[i].get();
-                if (c->awoken_ || c->destroyed_) continue;
-                c->awoken_ = true;
-                woken.emplace_back(c);
-                c->Awake();
-            }
-        }
-    }
-    // Then the first-enable steps, in the same order.
-    for (auto& ref : woken) {
-        Component* c = ref.get();
-        if (!c || c->destroyed_ || !c->enabled_ || c->enableCalled_ || !c->owner_->activeInHierarchy()) continue;
-        c->enableCalled_ = true;
-        c->OnEnable();
-        if (!c->started_) scene_->pendingStart_.push_back(c);
-    }
+    scene_->Activate(built);
 }
 
 void Engine::RunPendingStarts() {

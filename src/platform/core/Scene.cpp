@@ -36,18 +36,24 @@ void Scene::CollectHierarchy(GameObject& root, std::vector<GameObject*>& out) {
     for (Transform* c : root.transform().children()) CollectHierarchy(c->gameObject(), out);
 }
 
-void Scene::Activate(GameObject& root) {
-    std::vector<GameObject*> hierarchy;
-    CollectHierarchy(root, hierarchy);
+void Scene::Activate(GameObject& root) { Activate(std::vector<Ref<GameObject>>{Ref<GameObject>(&root)}); }
+
+void Scene::Activate(const std::vector<Ref<GameObject>>& roots) {
     std::vector<Ref<Component>> woken;
-    for (GameObject* o : hierarchy) {
-        if (!o->activeInHierarchy()) continue;
-        for (size_t i = 0; i < o->components_.size(); ++i) {
-            Component* c = o->components_[i].get();
-            if (c->awoken_ || c->destroyed_) continue;
-            c->awoken_ = true;
-            woken.emplace_back(c);
-            c->Awake();
+    for (const Ref<GameObject>& ref : roots) {
+        GameObject* root = ref.get();
+        if (!root || root->destroyed_) continue;  // removed by an earlier creation step
+        std::vector<GameObject*> hierarchy;
+        CollectHierarchy(*root, hierarchy);
+        for (GameObject* o : hierarchy) {
+            if (!o->activeInHierarchy()) continue;
+            for (size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->awoken_ || c->destroyed_) continue;
+                c->awoken_ = true;
+                woken.emplace_back(c);
+                c->Awake();
+            }
         }
     }
     for (auto& ref : woken) {

@@ -45,9 +45,10 @@ private:
     friend class Component;
 
     void Register(Component* c) { components_.push_back(c); }
-    // Wakes every component of the object and its children that has not woken yet: all
-    // creation steps first, then all first-enable steps.
+    // Wakes every component of the objects and their children that has not woken yet, in
+    // order: all creation steps first, then all first-enable steps.
     void Activate(GameObject& root);
+    void Activate(const std::vector<Ref<GameObject>>& roots);
     void CollectHierarchy(GameObject& root, std::vector<GameObject*>& out);
     void DisableHierarchy(GameObject& root);
     void EnableHierarchy(GameObject& root);
