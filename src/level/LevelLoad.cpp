@@ -1,11 +1,11 @@
 #include "level/LevelLoad.h"
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "blocks/Block.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
 #include "platform/render/Camera.h"
@@ -25,20 +25,6 @@ struct InvalidMapData {
 
 // Thrown when the reading reaches the element the map loader stopped at (it has logged why).
 struct LoaderStoppedHere {};
-
-// A decimal 32-bit integer with an optional sign, nothing else.
-bool ParseInt32(const std::string& s, int64_t& out) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') return false;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), nullptr, 10);
-    if (errno != 0 || v < INT32_MIN || v > INT32_MAX) return false;
-    out = v;
-    return true;
-}
 
 BLOCK_SPRITE_TYPE SpriteType(const std::string& text) {
     if (text == "1") return BLOCK_SPRITE_TYPE::TYPE_1;
@@ -217,9 +203,9 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
         Reach(object);
         for (const char* axis : {"x", "y"}) {
             auto v = object.attribute(axis);
-            int64_t n = 0;
+            int32_t n = 0;
             if (!v) Invalid(object.line(), "<object>" + where + " has no \"" + axis + "\" attribute");
-            if (!ParseInt32(*v, n))
+            if (!engine::ParseInt32(*v, n))
                 Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" + *v + "\")");
             // integer division truncates toward zero: -40 px is -1 cell, not -2
             if (axis[0] == 'x') posX = static_cast<int32_t>(n / 32);

@@ -1,14 +1,13 @@
 #include "platform/settings/Config.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Resources.h"
 
 namespace engine {
@@ -41,19 +40,6 @@ std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return s;
-}
-
-bool ParseInt(const std::string& s, int& out) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (size_t j = i; j < s.size(); ++j)
-        if (s[j] < '0' || s[j] > '9') return false;
-    errno = 0;
-    long long v = std::strtoll(s.c_str(), nullptr, 10);
-    if (errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 bool ParseBool(const std::string& s, bool& out) {
@@ -134,8 +120,8 @@ bool Config::IsValid(ConfigType type, const std::string& value, std::string& why
     switch (type) {
         case ConfigType::Text: return true;
         case ConfigType::Int: {
-            int v;
-            if (ParseInt(value, v)) return true;
+            int32_t v;
+            if (ParseInt32(value, v)) return true;
             why = "\"" + value + "\" is not a 32-bit integer";
             return false;
         }
@@ -271,8 +257,8 @@ const std::string& Config::GetString(const std::string& section, const std::stri
 }
 
 int Config::GetInt(const std::string& section, const std::string& name) const {
-    int v = 0;
-    ParseInt(GetString(section, name), v);
+    int32_t v = 0;
+    ParseInt32(GetString(section, name), v);
     return v;
 }
 

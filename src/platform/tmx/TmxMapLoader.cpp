@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/xml/Xml.h"
 
 namespace engine {
@@ -31,28 +31,6 @@ std::string Describe(const XmlElement& e) {
     return "<" + e.name() + (name ? " name=" + Quoted(*name) : std::string()) + ">";
 }
 
-bool ParseIntText(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    size_t i = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    if (i == s.size()) return false;
-    for (size_t k = i; k < s.size(); ++k)
-        if (s[k] < '0' || s[k] > '9') return false;
-    errno = 0;
-    char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return errno == 0 && end && *end == '\0';
-}
-
-bool ParseFloatText(const std::string& s, float& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || !end || *end != '\0' || !std::isfinite(v)) return false;
-    out = static_cast<float>(v);
-    return true;
-}
-
 int IntAttr(const XmlElement& e, const char* attr, std::optional<int> fallback, long long lo = -2147483647LL,
             long long hi = 2147483647LL) {
     auto v = e.attribute(attr);
@@ -61,7 +39,7 @@ int IntAttr(const XmlElement& e, const char* attr, std::optional<int> fallback, 
         Fail(e.line(), Describe(e) + " has no \"" + attr + "\" attribute");
     }
     long long n = 0;
-    if (!ParseIntText(*v, n) || n < lo || n > hi)
+    if (!ParseIntegerIn(*v, lo, hi, n))
         Fail(e.line(), Describe(e) + " attribute \"" + attr + "\" is not a valid integer: " + Quoted(*v));
     return static_cast<int>(n);
 }
@@ -70,7 +48,7 @@ float FloatAttr(const XmlElement& e, const char* attr, float fallback) {
     auto v = e.attribute(attr);
     if (!v) return fallback;
     float f = 0;
-    if (!ParseFloatText(*v, f)) Fail(e.line(), Describe(e) + " attribute \"" + attr + "\" is not a number: " + Quoted(*v));
+    if (!ParseFiniteFloat(*v, f)) Fail(e.line(), Describe(e) + " attribute \"" + attr + "\" is not a number: " + Quoted(*v));
     return f;
 }
 
@@ -176,7 +154,7 @@ bool TmxMapLoader::DecodeTileData(const XmlElement& data, size_t expected, std::
             if (t.name() != "tile") continue;
             long long v = 0;
             auto g = t.attribute("gid");
-            if (g && (!ParseIntText(*g, v) || v < 0 || v > 0xFFFFFFFFLL)) {
+            if (g && !ParseIntegerIn(*g, 0, 0xFFFFFFFFLL, v)) {
                 problem = "tile gid is not a valid number: " + Quoted(*g);
                 problemLine = t.line();
                 return false;
@@ -348,8 +326,8 @@ std::vector<Vector2> ReadPoints(const XmlElement& e) {
         std::string pair = s.substr(i, end - i);
         size_t comma = pair.find(',');
         Vector2 p;
-        if (comma == std::string::npos || !ParseFloatText(pair.substr(0, comma), p.x) ||
-            !ParseFloatText(pair.substr(comma + 1), p.y))
+        if (comma == std::string::npos || !ParseFiniteFloat(pair.substr(0, comma), p.x) ||
+            !ParseFiniteFloat(pair.substr(comma + 1), p.y))
             Fail(e.line(), "<" + e.name() + "> point is not \"x,y\": " + Quoted(pair));
         out.push_back(p);
         i = end;
@@ -393,7 +371,7 @@ void ReadObjects(const XmlElement& e, TmxObjectGroup& group) {
         obj.visible = BoolAttr(o, "visible", true);
         if (auto g = o.attribute("gid")) {
             long long v = 0;
-            if (!ParseIntText(*g, v) || v < 0 || v > 0xFFFFFFFFLL)
+            if (!ParseIntegerIn(*g, 0, 0xFFFFFFFFLL, v))
                 Fail(o.line(), "object gid is not a valid number: " + Quoted(*g));
             obj.gid = static_cast<uint32_t>(v);
             obj.shape = TmxShape::Tile;
