@@ -284,7 +284,10 @@ def build_tmx(drawing, encoding="csv"):
     layers = []  # (kind, name, payload)
     layers.append(("tiles", "background", lv.back))
     layers.append(("tiles", "main", lv.main))
-    layers.append(("rects", "physics", merge_rects(lv.collide, w, h, "solid") +
+    # A ceiling two cells thick above the top row: the view never scrolls up, so nothing may
+    # leave the level that way (wall jumps up a closing wall would).
+    ceiling = [(0, -2, w, 2)]
+    layers.append(("rects", "physics", ceiling + merge_rects(lv.collide, w, h, "solid") +
                    merge_rects(lv.collide, w, h, "oneway")))
     layers.append(("rects", "trap", merge_rects(lv.collide, w, h, "trap")))
     layers.append(("rects", "oneway", merge_rects(lv.collide, w, h, "oneway")))
