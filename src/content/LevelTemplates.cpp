@@ -180,8 +180,14 @@ void FillLevelTemplates(LevelLoad& load) {
     load.ffishPre = EnemyTemplate("ffishPre", "ffish");
     load.hedgehogPre = EnemyTemplate("hedgehogPre", "hedgehog");
     load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
-        // A one-unit square the loader stretches over the bonus area.
-        if (auto sheet = content::Sheet("objects")) Look(o, content::Centred(sheet->Get("water_0"), {0, 0}), kWaterOrder);
+        // A one-unit square the loader stretches over the bonus area. Only a plain corner of the
+        // water frame is used: stretched that far, its sparkles would turn into big light boxes.
+        if (auto sheet = content::Sheet("objects")) {
+            engine::Sprite water = content::Centred(sheet->Get("water_0"), {0, 0});
+            water.rect.w = water.rect.h = 4;
+            water.pixelsPerUnit = 4;
+            Look(o, water, kWaterOrder);
+        }
     });
 }
 
