@@ -9,6 +9,7 @@
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/settings/SettingsStore.h"
@@ -19,28 +20,6 @@
 namespace game {
 
 namespace {
-
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
-}
 
 std::string JsonNumber(float v) {
     char buf[32];
@@ -129,9 +108,9 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
             warnings = {readError};
         }
 
-        json << "{\"file\":" << JsonString(file) << ",\"ok\":" << (error.empty() ? "true" : "false");
-        if (!error.empty()) json << ",\"error\":" << JsonString(error);
-        json << ",\"mapName\":" << JsonString(load->mapName) << ",\"isSea\":" << (load->isSea ? "true" : "false")
+        json << "{\"file\":" << engine::JsonWriter::Escape(file) << ",\"ok\":" << (error.empty() ? "true" : "false");
+        if (!error.empty()) json << ",\"error\":" << engine::JsonWriter::Escape(error);
+        json << ",\"mapName\":" << engine::JsonWriter::Escape(load->mapName) << ",\"isSea\":" << (load->isSea ? "true" : "false")
              << ",\"levelIndex\":" << load->levelIndex
              << ",\"spawnPlayerPosition\":" << JsonVector(load->spawnPlayerPosition)
              << ",\"fallPosition\":" << JsonVector(load->fallPosition)
@@ -143,23 +122,23 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
         json << ",\"tileLayers\":" << tileLayers << ",\"colliders\":{";
         bool first = true;
         for (const auto& [layer, count] : load->collidersBuilt) {
-            json << (first ? "" : ",") << JsonString(layer) << ":" << count;
+            json << (first ? "" : ",") << engine::JsonWriter::Escape(layer) << ":" << count;
             first = false;
         }
         json << "},\"placements\":[";
         for (size_t i = 0; i < records.size(); ++i) {
             const Record& r = records[i];
-            json << (i ? "," : "") << "{\"group\":" << JsonString(r.placement.group)
-                 << ",\"template\":" << JsonString(r.placement.templateField)
+            json << (i ? "," : "") << "{\"group\":" << engine::JsonWriter::Escape(r.placement.group)
+                 << ",\"template\":" << engine::JsonWriter::Escape(r.placement.templateField)
                  << ",\"position\":" << JsonVector(r.placement.position);
             if (r.hasBlock)
                 json << ",\"currentBlockType\":" << r.blockType << ",\"currentBlockSpriteType\":" << r.spriteType
                      << ",\"currentItemGenerateType\":" << r.itemType;
-            if (r.hasMarker) json << ",\"currentType\":" << JsonString(r.markerType == 0 ? "ENTER" : "EXIT");
+            if (r.hasMarker) json << ",\"currentType\":" << engine::JsonWriter::Escape(r.markerType == 0 ? "ENTER" : "EXIT");
             json << "}";
         }
         json << "],\"warnings\":[";
-        for (size_t i = 0; i < warnings.size(); ++i) json << (i ? "," : "") << JsonString(warnings[i]);
+        for (size_t i = 0; i < warnings.size(); ++i) json << (i ? "," : "") << engine::JsonWriter::Escape(warnings[i]);
         json << "]}";
     }
     engine::SettingsStore::SetInstance(previousStore);
