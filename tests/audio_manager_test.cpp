@@ -61,18 +61,23 @@ protected:
 
 struct EffectCase {
     const char* operation;
-    void (AudioManager::*play)();
+    void (*play)(AudioManager&);
     const char* source;
     const char* clip;
 };
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.operation; }
-
+// A plain function per operation: a member-function pointer inside the parameter record
+// miscompiles under the address sanitizer.
+template <void (AudioManager::*Operation)()>
+void Call(AudioManager& m) {
+    (m.*Operation)();
+}
 
 class AudioEffectTest : public AudioManagerTest, public ::testing::WithParamInterface<EffectCase> {};
 
 TEST_P(AudioEffectTest, PlaysItsClipOnceOnItsSourceAtFullScale) {
     const EffectCase& c = GetParam();
-    (manager->*c.play)();
+    c.play(*manager);
     const auto& j = journal.journal();
     ASSERT_EQ(j.size(), 1u);
     EXPECT_EQ(j[0].kind, Kind::OneShot);
@@ -85,20 +90,20 @@ TEST_P(AudioEffectTest, PlaysItsClipOnceOnItsSourceAtFullScale) {
 INSTANTIATE_TEST_SUITE_P(
     Events, AudioEffectTest,
     ::testing::Values(
-        EffectCase{"Jump", &AudioManager::PlayCharacterJump, "characterSound", "characterJumpSfx"},
-        EffectCase{"Stomp", &AudioManager::PlayCharacterStomp, "characterSound", "characterStompSfx"},
-        EffectCase{"DestroyBlock", &AudioManager::PlayCharacterDestroyBlock, "characterSound",
+        EffectCase{"Jump", Call<&AudioManager::PlayCharacterJump>, "characterSound", "characterJumpSfx"},
+        EffectCase{"Stomp", Call<&AudioManager::PlayCharacterStomp>, "characterSound", "characterStompSfx"},
+        EffectCase{"DestroyBlock", Call<&AudioManager::PlayCharacterDestroyBlock>, "characterSound",
                    "characterDestroyBlockSfx"},
-        EffectCase{"HitBlock", &AudioManager::PlayCharacterHitBlock, "obstacleSound", "characterHitBlock"},
-        EffectCase{"HitCoin", &AudioManager::PlayCharacterHitCoin, "characterSound", "characterHitCoin"},
-        EffectCase{"MushRoomAppear", &AudioManager::PlayMushRoomAppear, "characterSound", "mushRoomAppear"},
-        EffectCase{"HitMushRoom", &AudioManager::PlayHitMushRoom, "characterSound", "characterHitMushroom"},
-        EffectCase{"GoDown", &AudioManager::PlayCharacterGoDown, "characterSound", "characterGoDown"},
-        EffectCase{"Kill", &AudioManager::PlayCharacterKill, "characterSound", "characterKill"},
-        EffectCase{"FinishLevel", &AudioManager::PlayFinishLevel, "characterSound", "finishLevel"},
-        EffectCase{"Shoot", &AudioManager::PlayCharacterShoot, "characterSound", "characterShoot"},
-        EffectCase{"StrongJump", &AudioManager::PlayStrongJump, "characterSound", "characterStrongJump"},
-        EffectCase{"EnemyShoot", &AudioManager::PlayEnemyShoot, "characterSound", "enemyShoot"}),
+        EffectCase{"HitBlock", Call<&AudioManager::PlayCharacterHitBlock>, "obstacleSound", "characterHitBlock"},
+        EffectCase{"HitCoin", Call<&AudioManager::PlayCharacterHitCoin>, "characterSound", "characterHitCoin"},
+        EffectCase{"MushRoomAppear", Call<&AudioManager::PlayMushRoomAppear>, "characterSound", "mushRoomAppear"},
+        EffectCase{"HitMushRoom", Call<&AudioManager::PlayHitMushRoom>, "characterSound", "characterHitMushroom"},
+        EffectCase{"GoDown", Call<&AudioManager::PlayCharacterGoDown>, "characterSound", "characterGoDown"},
+        EffectCase{"Kill", Call<&AudioManager::PlayCharacterKill>, "characterSound", "characterKill"},
+        EffectCase{"FinishLevel", Call<&AudioManager::PlayFinishLevel>, "characterSound", "finishLevel"},
+        EffectCase{"Shoot", Call<&AudioManager::PlayCharacterShoot>, "characterSound", "characterShoot"},
+        EffectCase{"StrongJump", Call<&AudioManager::PlayStrongJump>, "characterSound", "characterStrongJump"},
+        EffectCase{"EnemyShoot", Call<&AudioManager::PlayEnemyShoot>, "characterSound", "enemyShoot"}),
     [](const auto& info) { return std::string(info.param.operation); });
 
 TEST_F(AudioManagerTest, TheTemplateCarriesEveryClipAndTheLevelMusicPlaysFromTheStart) {
