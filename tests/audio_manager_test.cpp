@@ -67,7 +67,7 @@ struct EffectCase {
 };
 void PrintTo(const EffectCase& c, std::ostream* os) { *os << c.operation; }
 // A plain function per operation: a member-function pointer inside the parameter record
-// miscompiles under the address sanitizer.
+// crashed in the address-sanitizer build.
 template <void (AudioManager::*Operation)()>
 void Call(AudioManager& m) {
     (m.*Operation)();
