@@ -232,7 +232,9 @@ TEST_F(InputTest, TouchZonesWithTwoFingers) {
     auto [lx, ly] = Centre(touch, "left");
     auto [rx, ry] = Centre(touch, "right");
     auto [jx, jy] = Centre(touch, "jump");
+    EXPECT_FALSE(touch.shown());  // no touch screen here: hidden until a finger arrives
     input.HandleEvent(Finger(SDL_FINGERDOWN, 1, lx, ly));
+    EXPECT_TRUE(touch.shown());
     input.HandleEvent(Finger(SDL_FINGERDOWN, 2, jx, jy));
     Frame();
     EXPECT_TRUE(touch.IsPressed("left"));

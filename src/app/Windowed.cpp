@@ -49,6 +49,7 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     }
     auto& input = engine.GetSystem<engine::VirtualInput>();
     input.EnableControllers();
+    input.DetectTouchScreen();
     int inputListener = display.AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
     auto& ui = engine.GetSystem<engine::EventSystem>();
     ui.Attach(display);

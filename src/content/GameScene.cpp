@@ -93,7 +93,7 @@ public:
         const auto& zones = touch.zones();
         for (size_t i = 0; i < images_.size() && i < zones.size(); ++i)
             if (engine::UIImage* image = images_[i].get()) {
-                image->SetEnabled(touch.enabled());
+                image->SetEnabled(touch.enabled() && touch.shown());
                 image->color = zones[i].pressed ? engine::Color{1, 1, 1, 0.9f} : engine::Color{1, 1, 1, 0.55f};
             }
     }

@@ -62,6 +62,7 @@ std::vector<std::string> TouchControls::HandleFinger(FingerPhase phase, int64_t 
                                                      float y) {
     std::vector<std::string> newlyPressed;
     if (!enabled_) return newlyPressed;
+    shown_ = true;
     std::vector<bool> before;
     for (const TouchZone& z : zones_) before.push_back(z.pressed);
     size_t i = 0;

@@ -32,6 +32,11 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
 
+    // Whether the buttons belong on screen: from the start on a device with a touch screen,
+    // else from the first finger on (a desktop player never sees them over the level).
+    bool shown() const { return shown_; }
+    void Show() { shown_ = true; }
+
     // Finger events in normalised coordinates. A finger that slides off a zone releases it and
     // presses the zone it slides onto. Returns the ids of zones newly pressed by this event.
     enum class FingerPhase { Down, Move, Up };
@@ -50,6 +55,7 @@ private:
     std::vector<TouchZone> zones_;
     std::vector<Finger> fingers_;
     bool enabled_ = true;
+    bool shown_ = false;
 };
 
 }  // namespace engine

@@ -73,6 +73,10 @@ bool VirtualInput::EnableControllers() {
     return true;
 }
 
+void VirtualInput::DetectTouchScreen() {
+    if (SDL_GetNumTouchDevices() > 0) touch_.Show();
+}
+
 float VirtualInput::GetAxis(const std::string& name) const {
     int i = InputAxisIndex(name);
     return i < 0 ? 0.0f : axes_[static_cast<size_t>(i)];

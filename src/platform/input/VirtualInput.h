@@ -59,6 +59,8 @@ public:
     // Starts SDL's game controller support (not in headless runs); controllers already
     // plugged in then arrive as "added" events. Returns false (and logs) if it is unavailable.
     bool EnableControllers();
+    // Shows the touch buttons from the start when the device has a touch screen (windowed runs).
+    void DetectTouchScreen();
     // SDL events: keys, controllers (added / removed / buttons / axes), fingers, focus loss.
     void HandleEvent(const SDL_Event& event);
 
