@@ -86,6 +86,19 @@ TEST_F(WallWorld, AWallJumpPushesAwayAndUp) {
     EXPECT_GT(motor->Speed().y, 0);
 }
 
+TEST_F(WallWorld, ADeathWhileClingingHopsAndFallsFreely) {
+    ReachWall();
+    ASSERT_TRUE(FramesUntil([&] { return S().WallClinging; }, 60));
+    behavior->Kill();
+    EXPECT_FALSE(S().WallClinging);
+    EXPECT_EQ(motor->FallSlowFactor(), 0);
+    float y0 = Y();
+    Frames(20);
+    EXPECT_GT(Y(), y0 + 2);  // the hop rises as from the ground
+    Frames(40);
+    EXPECT_LT(motor->Speed().y, -10);  // then a free fall, not a slide
+}
+
 TEST_F(WallWorld, TheConstructedWallJumpHeightGivesNoUpwardSpeedInsteadOfNaN) {
     P().JumpRestrictions = CharacterBehaviorParameters::CanJumpAnywhere;
     P().WallJumpForce = {3, -3};

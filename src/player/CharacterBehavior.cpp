@@ -5,6 +5,7 @@
 
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
+#include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -14,6 +15,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "session/GameManager.h"
 #include "ui/AudioManager.h"
 
 namespace game {
@@ -473,16 +475,29 @@ engine::Collider2D* CharacterBehavior::BodyCollider() const {
 }
 
 void CharacterBehavior::Kill() {
-    // TODO(power-ups and damage): death jingle, enemy-obstacle walls back to "Default".
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayOutOfTime();
     if (_controller) _controller->CollisionsOff();  // the body drops through the level
     if (engine::Collider2D* collider = BodyCollider()) collider->SetEnabled(false);
     BehaviorState.IsDead = true;
     Health = 0;
     if (_controller) _controller->ResetParameters();
     ResetParameters();
-    if (_controller) _controller->SetForce({0, 20});  // the death hop
+    if (_controller) {
+        // A death while clinging would otherwise keep the wall's fall-slowing on the dead body,
+        // which then floats down instead of hopping and falling (the dead frame loop never ends
+        // the cling).
+        _controller->SetFallSlowFactor(0);
+        BehaviorState.WallClinging = false;
+        _controller->SetForce({0, 20});  // the death hop
+    }
     BehaviorState.Diving = false;
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", true);
+    // The walls that held the camera back at the first enemies stop holding anything.
+    LevelLoad* level = GameManager::_levelLoad.get();
+    if (level && level->firstEnemyObstacle.x > 0) {
+        int defaultLayer = engine::LayerMask::NameToLayer("Default");
+        for (engine::GameObject* wall : scene().FindAllWithTag("EnemyObstacle")) wall->layer = defaultLayer;
+    }
 }
 
 void CharacterBehavior::Disable() {
