@@ -28,7 +28,7 @@ std::vector<engine::Sprite> PlacedFrames(const engine::SpriteSheet* sheet, const
 std::vector<engine::Sprite> CentredFrames(const engine::SpriteSheet* sheet, const std::string& clip,
                                           engine::Vector2 centre);
 
-// An animator with one looping state playing `frames`, and the given parameters declared.
+// An animator with one looping state playing `frames`.
 std::shared_ptr<engine::AnimatorController> LoopController(const std::string& state, std::vector<engine::Sprite> frames,
                                                            float frameRate);
 

@@ -1,7 +1,5 @@
 #include "level/LevelLoad.h"
 
-#include <cerrno>
-
 #include "blocks/Block.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
