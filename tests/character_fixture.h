@@ -1,6 +1,7 @@
 #pragma once
 // A small world for the player character: boxes on platform layers and one character object
 // with a motor, its box, a head probe, an animator and the behaviour, driven frame by frame.
+// FrameWorld alone is the engine and the frame stepping, for suites that build their own character.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,9 +27,25 @@ constexpr double kFrame = 1.0 / 60;
 constexpr float kBodyWidth = 0.8f, kBodyHeight = 0.9f;
 constexpr float kHalfHeight = kBodyHeight / 2;
 
-class CharacterWorld : public ::testing::Test {
+class FrameWorld : public ::testing::Test {
 protected:
     Engine engine;
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(kFrame);
+    }
+    // Steps until the condition holds (at most maxFrames); returns whether it did.
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return true;
+            engine.Step(kFrame);
+        }
+        return condition();
+    }
+};
+
+class CharacterWorld : public FrameWorld {
+protected:
     GameObject* character = nullptr;
     CharacterBehavior* behavior = nullptr;
     CharacterMotor* motor = nullptr;
@@ -86,17 +103,6 @@ protected:
         animator = character->GetComponent<Animator>();
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    // Steps until the condition holds (at most maxFrames); returns whether it did.
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            engine.Step(kFrame);
-        }
-        return condition();
-    }
     // Lets the character fall onto whatever is below and come to rest.
     void Settle() {
         Frames(10);  // the motor's flags are those of its last step, which may be a while ago

@@ -3,14 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 
+#include "character_fixture.h"
 #include "content/CharacterTemplate.h"
-#include "platform/core/Engine.h"
-#include "platform/motor/CharacterMotor.h"
-#include "platform/physics/Collider2D.h"
-#include "platform/physics/LayerMask.h"
-#include "player/CharacterBehavior.h"
 
 namespace {
 
@@ -18,11 +13,10 @@ using namespace engine;
 using game::CharacterBehavior;
 using game::content::CharacterTuning;
 
-constexpr double kFrame = 1.0 / 60;
+constexpr int kMaxFrames = 300;  // five seconds to reach a state
 
-class TemplateCharacter : public ::testing::Test {
+class TemplateCharacter : public character_test::FrameWorld {
 protected:
-    Engine engine;
     GameObject* player = nullptr;
     CharacterBehavior* behavior = nullptr;
     CharacterMotor* motor = nullptr;
@@ -41,23 +35,13 @@ protected:
         behavior = player->GetComponent<CharacterBehavior>();
         motor = player->GetComponent<CharacterMotor>();
     }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 300) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            engine.Step(kFrame);
-        }
-        return condition();
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
     float Feet() const { return motor->ColliderBottomPosition().y; }
 };
 
 TEST_F(TemplateCharacter, GroundJumpReachesTheTunedHeightAndTheAirGivesNoSecondJump) {
     Box(-20, -1, 40, 1);
     Spawn(0, 0);
-    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }));
+    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }, kMaxFrames));
     Frames(3);
     float feet0 = Feet();
     behavior->JumpStart();
@@ -73,7 +57,7 @@ TEST_F(TemplateCharacter, GroundJumpReachesTheTunedHeightAndTheAirGivesNoSecondJ
             secondTried = true;
         }
         return secondTried && motor->State().IsGrounded;
-    });
+    }, kMaxFrames);
     EXPECT_TRUE(secondTried);
     EXPECT_NEAR(top - feet0, CharacterTuning::JumpHeight, CharacterTuning::JumpHeight * 0.05f);
 }
@@ -83,7 +67,7 @@ TEST_F(TemplateCharacter, ClingingToAWallAndPressingJumpKicksAwayAndUp) {
     Box(1, 0, 1, 30);
     Spawn(0.4f, 8);
     behavior->SetHorizontalMove(1);
-    ASSERT_TRUE(FramesUntil([&] { return behavior->BehaviorState.WallClinging; }));
+    ASSERT_TRUE(FramesUntil([&] { return behavior->BehaviorState.WallClinging; }, kMaxFrames));
     behavior->JumpStart();
     EXPECT_FALSE(behavior->BehaviorState.WallClinging);
     EXPECT_GT(motor->Speed().y, 5);
