@@ -1,7 +1,5 @@
 #include "platform/audio/AudioClip.h"
 
-#include <cstring>
-
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 

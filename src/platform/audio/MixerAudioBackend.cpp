@@ -57,7 +57,6 @@ public:
         if (s.voice < 0) s.voice = TakeVoiceChannel();
         Mix_HaltChannel(s.voice);
         Mix_Chunk* chunk = ChunkFor(r.clip);
-        s.loop = r.loop;
         if (!chunk) {
             // A silent clip: a loop of it "plays" until stopped, a single one is over at once.
             s.silentLoop = r.loop;
@@ -114,7 +113,6 @@ private:
         int voice = -1;
         float volume = 1;
         bool muted = false;
-        bool loop = false;
         bool silentLoop = false;
     };
 

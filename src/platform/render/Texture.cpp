@@ -78,13 +78,6 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color c) {
 
 void Texture::ClearCache() { Cache().clear(); }
 
-void Texture::MarkDirty() {
-    dirty_ = true;
-    opaque_.clear();
-    scaled_.clear();
-    askedOnce_.clear();
-}
-
 uint32_t Texture::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
     Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
@@ -194,9 +187,8 @@ SDL_Surface* Mirrored(SDL_Surface* s, bool mirrorX, bool mirrorY) {
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, unsigned serial, unsigned variant) {
     if (!surface_ || !renderer || variant >= kVariantCount) return nullptr;
-    if (uploadedFor_ != serial || dirty_) {
+    if (uploadedFor_ != serial) {
         ReleaseUpload();
-        dirty_ = false;
         uploadedFor_ = serial;
     }
     SDL_Texture*& t = uploaded_[variant];

@@ -43,7 +43,6 @@ public:
 
     // The renderer's copy, made on first use (internal to the renderer).
     SDL_Texture* Upload(SDL_Renderer* renderer, unsigned rendererSerial, unsigned variant = kPlain);
-    void MarkDirty();  // the surface's pixels changed
     // Whether every pixel of the rectangle is fully opaque; worked out once per rectangle.
     bool Opaque(int x, int y, int w, int h);
     // One pixel as 0xRRGGBBAA; 0 outside the picture.
@@ -71,7 +70,6 @@ private:
     };
     std::vector<std::pair<ScaledKey, std::shared_ptr<Texture>>> scaled_;  // most recent last
     std::vector<ScaledKey> askedOnce_;
-    bool dirty_ = false;
     int width_ = 0, height_ = 0;
     std::string name_;
 };

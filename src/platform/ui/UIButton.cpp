@@ -1,7 +1,5 @@
 #include "platform/ui/UIButton.h"
 
-#include "platform/core/Log.h"
-
 namespace engine {
 
 Color UIButton::Tint() const {
