@@ -34,6 +34,16 @@ std::vector<Component*> RenderWorld::Drawables() { return Live<Component>(drawab
 std::vector<Camera*> RenderWorld::Cameras() { return Live<Camera>(cameras_); }
 std::vector<Canvas*> RenderWorld::Canvases() { return Live<Canvas>(canvases_); }
 
+std::vector<Canvas*> RenderWorld::CanvasesInDrawOrder() {
+    std::vector<Canvas*> drawn;
+    for (Canvas* c : Canvases())
+        if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) drawn.push_back(c);
+    std::stable_sort(drawn.begin(), drawn.end(), [](Canvas* a, Canvas* b) {
+        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->drawSerial() < b->drawSerial();
+    });
+    return drawn;
+}
+
 Camera* RenderWorld::MainCamera() {
     for (Camera* c : Cameras())
         if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) return c;

@@ -26,6 +26,8 @@ public:
     std::vector<Component*> Drawables();
     std::vector<Camera*> Cameras();
     std::vector<Canvas*> Canvases();
+    // Active canvases as they are drawn (sorting order, then creation); hit tests walk it backwards.
+    std::vector<Canvas*> CanvasesInDrawOrder();
     Camera* MainCamera();  // first active and enabled camera, or null
     Engine& engine() { return engine_; }
 

@@ -77,8 +77,7 @@ public:
             float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
             bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
             bool modulated = alpha != 255 || To8(color.r) != 255 || To8(color.g) != 255 || To8(color.b) != 255;
-            if (W > 0 && H > 0 && W <= kMaxStretch && H <= kMaxStretch &&
-                StretchedCopyMatches(x, y, W, H, opaque, modulated, view_, targetW_, targetH_)) {
+            if (StretchedCopyMatches(x, y, W, H, opaque, modulated, view_, targetW_, targetH_)) {
                 stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
                     texture = stretched.get();
@@ -217,8 +216,7 @@ public:
                 if (software_ && !d && dst.w == src.w && dst.h == src.h) {
                     variant = Variant(*source, src, flip, tintA == 255);
                     flip = 0;
-                } else if (software_ && !d && !flip && dst.w > 0 && dst.h > 0 && dst.w <= kMaxStretch &&
-                           dst.h <= kMaxStretch) {
+                } else if (software_ && !d && !flip) {
                     bool white = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
                     bool opaque = white && source->Opaque(src.x, src.y, src.w, src.h);
                     if (StretchedCopyMatches(static_cast<float>(view_.x + dst.x), static_cast<float>(view_.y + dst.y),
@@ -272,8 +270,6 @@ public:
     void Finish() { FillIfPending(); }
 
 private:
-    static constexpr int kMaxStretch = 4096;
-
     void FillIfPending() {
         if (!pendingFill_) return;
         pendingFill_ = false;
@@ -395,13 +391,7 @@ void Renderer::Render(Scene& scene) {
     SoftwareTarget uiTarget;
     if (software) uiTarget = SoftwareTarget(r, display_.backend().target(), vp);
     // UI on top, canvas by canvas.
-    std::vector<Canvas*> canvases;
-    for (Canvas* c : world.Canvases())
-        if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->drawSerial() < b->drawSerial();
-    });
-    for (Canvas* c : canvases) {
+    for (Canvas* c : world.CanvasesInDrawOrder()) {
         UIDrawContext ctx;
         ctx.renderer = r;
         ctx.rendererSerial = display_.backend().serial();

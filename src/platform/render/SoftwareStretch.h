@@ -12,9 +12,11 @@ namespace engine {
 // rectangle leaves the target, so a copy made beforehand matches there. Inside the target it
 // stretches and blends in one pass: that matches only where the blend treats both alike (opaque
 // pixels, or any colour or alpha modulation) and nothing is clipped. A fractional position may
-// land on either neighbouring pixel, so both must agree.
+// land on either neighbouring pixel, so both must agree. Sizes beyond kMaxStretch get no copy.
+constexpr int kMaxStretch = 4096;
 inline bool StretchedCopyMatches(float x, float y, int w, int h, bool opaque, bool modulated, const PixelRect& view,
                                  int targetW, int targetH) {
+    if (w <= 0 || h <= 0 || w > kMaxStretch || h > kMaxStretch) return false;
     float x0 = std::floor(x), x1 = std::ceil(x), y0 = std::floor(y), y1 = std::ceil(y);
     if (x1 < 0 || y1 < 0 || x0 + w > targetW || y0 + h > targetH) return true;
     bool insideView = x0 >= view.x && y0 >= view.y && x1 + w <= view.x + view.w && y1 + h <= view.y + view.h;

@@ -79,13 +79,7 @@ void EventSystem::HandleEvent(const SDL_Event& e) {
 }
 
 GameObject* EventSystem::RaycastUI(Vector2 viewPos) const {
-    auto canvases = engine_.GetSystem<RenderWorld>().Canvases();
-    std::vector<Canvas*> live;
-    for (Canvas* c : canvases)
-        if (!c->gameObject().isDestroyed() && c->isActiveAndEnabled()) live.push_back(c);
-    std::stable_sort(live.begin(), live.end(), [](Canvas* a, Canvas* b) {
-        return a->sortingOrder != b->sortingOrder ? a->sortingOrder < b->sortingOrder : a->drawSerial() < b->drawSerial();
-    });
+    std::vector<Canvas*> live = engine_.GetSystem<RenderWorld>().CanvasesInDrawOrder();
     // Topmost first: last canvas, last drawn object.
     for (auto ci = live.rbegin(); ci != live.rend(); ++ci) {
         std::vector<GameObject*> objects;

@@ -73,8 +73,7 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
     unsigned variant = Texture::kPlain;
     std::shared_ptr<Texture> stretched;
     int w = static_cast<int>(dst.w), h = static_cast<int>(dst.h);
-    constexpr int kMaxStretch = 4096;
-    if (ctx.software && (w != s.w || h != s.h) && w > 0 && h > 0 && w <= kMaxStretch && h <= kMaxStretch) {
+    if (ctx.software && (w != s.w || h != s.h)) {
         // The software renderer stretches every frame; a stretched copy kept across frames gives
         // the same pixels where StretchedCopyMatches says so.
         bool opaque = a == 255 && texture->Opaque(s.x, s.y, s.w, s.h);
@@ -254,7 +253,7 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     // Whole-pixel size keeps the glyphs sharp.
     SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
     if (!t) return;
-    Color c{color.r * tint.r, color.g * tint.g, color.b * tint.b, color.a * tint.a};
+    Color c = Mul(color, tint);
     if (c.a <= 0) return;
     SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
     SDL_SetTextureAlphaMod(t, To8(c.a));
