@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <ostream>
-#include <sstream>
 #include <vector>
 
 #include "blocks/Block.h"
@@ -21,14 +20,15 @@ namespace game {
 
 namespace {
 
+// Nine digits: each float reads back as itself, without the digits a double would add.
 std::string JsonNumber(float v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
     return buf;
 }
 
-std::string JsonVector(engine::Vector3 v) {
-    return "[" + JsonNumber(v.x) + "," + JsonNumber(v.y) + "," + JsonNumber(v.z) + "]";
+void Vector(engine::JsonWriter& w, const char* key, engine::Vector3 v) {
+    w.Key(key).BeginArray().Raw(JsonNumber(v.x)).Raw(JsonNumber(v.y)).Raw(JsonNumber(v.z)).EndArray();
 }
 
 int LevelFromFileName(const std::string& file) {
@@ -66,7 +66,7 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
     engine::SettingsStore* previousStore = engine::SettingsStore::SetInstance(store.get());
 
     std::vector<Record> records;
-    std::ostringstream json;
+    std::string json;
     std::string error;
     {
         engine::Engine engine;
@@ -108,43 +108,39 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
             warnings = {readError};
         }
 
-        json << "{\"file\":" << engine::JsonWriter::Escape(file) << ",\"ok\":" << (error.empty() ? "true" : "false");
-        if (!error.empty()) json << ",\"error\":" << engine::JsonWriter::Escape(error);
-        json << ",\"mapName\":" << engine::JsonWriter::Escape(load->mapName) << ",\"isSea\":" << (load->isSea ? "true" : "false")
-             << ",\"levelIndex\":" << load->levelIndex
-             << ",\"spawnPlayerPosition\":" << JsonVector(load->spawnPlayerPosition)
-             << ",\"fallPosition\":" << JsonVector(load->fallPosition)
-             << ",\"spawnPosition\":" << JsonVector(load->spawnPosition)
-             << ",\"exitPosition\":" << JsonVector(load->exitPosition)
-             << ",\"firstEnemyObstacle\":" << JsonVector(load->firstEnemyObstacle)
-             << ",\"respawnPoint\":" << JsonVector(manager->currentCheckPoint);
+        engine::JsonWriter w;
+        w.BeginObject().Field("file", file).Field("ok", error.empty());
+        if (!error.empty()) w.Field("error", error);
+        w.Field("mapName", load->mapName).Field("isSea", load->isSea).Field("levelIndex", load->levelIndex);
+        Vector(w, "spawnPlayerPosition", load->spawnPlayerPosition);
+        Vector(w, "fallPosition", load->fallPosition);
+        Vector(w, "spawnPosition", load->spawnPosition);
+        Vector(w, "exitPosition", load->exitPosition);
+        Vector(w, "firstEnemyObstacle", load->firstEnemyObstacle);
+        Vector(w, "respawnPoint", manager->currentCheckPoint);
         size_t tileLayers = load->TiledMap ? load->TiledMap->layerObjects.size() : 0;
-        json << ",\"tileLayers\":" << tileLayers << ",\"colliders\":{";
-        bool first = true;
-        for (const auto& [layer, count] : load->collidersBuilt) {
-            json << (first ? "" : ",") << engine::JsonWriter::Escape(layer) << ":" << count;
-            first = false;
-        }
-        json << "},\"placements\":[";
-        for (size_t i = 0; i < records.size(); ++i) {
-            const Record& r = records[i];
-            json << (i ? "," : "") << "{\"group\":" << engine::JsonWriter::Escape(r.placement.group)
-                 << ",\"template\":" << engine::JsonWriter::Escape(r.placement.templateField)
-                 << ",\"position\":" << JsonVector(r.placement.position);
+        w.Key("tileLayers").UInt(tileLayers).Key("colliders").BeginObject();
+        for (const auto& [layer, count] : load->collidersBuilt) w.Field(layer, count);
+        w.EndObject().Key("placements").BeginArray();
+        for (const Record& r : records) {
+            w.BeginObject().Field("group", r.placement.group).Field("template", r.placement.templateField);
+            Vector(w, "position", r.placement.position);
             if (r.hasBlock)
-                json << ",\"currentBlockType\":" << r.blockType << ",\"currentBlockSpriteType\":" << r.spriteType
-                     << ",\"currentItemGenerateType\":" << r.itemType;
-            if (r.hasMarker) json << ",\"currentType\":" << engine::JsonWriter::Escape(r.markerType == 0 ? "ENTER" : "EXIT");
-            json << "}";
+                w.Field("currentBlockType", r.blockType)
+                    .Field("currentBlockSpriteType", r.spriteType)
+                    .Field("currentItemGenerateType", r.itemType);
+            if (r.hasMarker) w.Field("currentType", r.markerType == 0 ? "ENTER" : "EXIT");
+            w.EndObject();
         }
-        json << "],\"warnings\":[";
-        for (size_t i = 0; i < warnings.size(); ++i) json << (i ? "," : "") << engine::JsonWriter::Escape(warnings[i]);
-        json << "]}";
+        w.EndArray().Key("warnings").BeginArray();
+        for (const std::string& warning : warnings) w.String(warning);
+        w.EndArray().EndObject();
+        json = w.str();
     }
     engine::SettingsStore::SetInstance(previousStore);
     engine::Log::SetSink(std::move(previousSink));
 
-    out << json.str() << "\n";
+    out << json << "\n";
     if (!error.empty()) {
         err << error << "\n";
         return 1;
