@@ -1,11 +1,10 @@
 #include "platform/input/InputScript.h"
 
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/core/NumberText.h"
 #include "platform/core/Resources.h"
 #include "platform/input/InputNames.h"
 
@@ -63,10 +62,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
             continue;
         }
         const std::string& v = parts[2];
-        errno = 0;
-        char* end = nullptr;
-        float value = std::strtof(v.c_str(), &end);
-        if (end == v.c_str() || *end != '\0' || errno == ERANGE || !std::isfinite(value)) {
+        float value = 0;
+        if (!ParseFiniteFloat(v, value)) {
             error("bad value \"" + v + "\"");
             continue;
         }

@@ -1,10 +1,10 @@
 #include "platform/render/SpriteSheet.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberText.h"
 #include "platform/core/Resources.h"
 
 namespace engine {
@@ -13,19 +13,11 @@ namespace {
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
-// Whole-string integer / float parsing; false on junk.
+// Pixel coordinates and frame numbers; far beyond any picture is junk.
 bool ParseInt(const std::string& s, int& out) {
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (s.empty() || *end != '\0' || v < -1000000 || v > 1000000) return false;
+    long long v = 0;
+    if (!ParseIntegerIn(s, -1000000, 1000000, v)) return false;
     out = static_cast<int>(v);
-    return true;
-}
-bool ParseFloat(const std::string& s, float& out) {
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (s.empty() || *end != '\0' || !std::isfinite(v)) return false;
-    out = v;
     return true;
 }
 }  // namespace
@@ -76,7 +68,7 @@ std::shared_ptr<SpriteSheet> SpriteSheet::FromText(const std::string& atlasText,
         s.texture = texture;
         s.name = f[0];
         if (!ParseInt(f[1], s.rect.x) || !ParseInt(f[2], s.rect.y) || !ParseInt(f[3], s.rect.w) ||
-            !ParseInt(f[4], s.rect.h) || !ParseFloat(f[5], s.pivot.x) || !ParseFloat(f[6], s.pivot.y)) {
+            !ParseInt(f[4], s.rect.h) || !ParseFiniteFloat(f[5], s.pivot.x) || !ParseFiniteFloat(f[6], s.pivot.y)) {
             Log::Error(where + "frame \"" + f[0] + "\" has a value that is not a number");
             continue;
         }
