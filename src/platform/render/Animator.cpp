@@ -145,41 +145,44 @@ const AnimatorParameter* Animator::Lookup(const std::string& name, AnimatorParam
     return nullptr;
 }
 
-#define ANIMATOR_SLOT(p) values_[static_cast<size_t>(p - controller_->parameters().data())]
+Animator::Value& Animator::Slot(const AnimatorParameter& p) {
+    return values_[static_cast<size_t>(&p - controller_->parameters().data())];
+}
+const Animator::Value& Animator::Slot(const AnimatorParameter& p) const {
+    return values_[static_cast<size_t>(&p - controller_->parameters().data())];
+}
 
 void Animator::SetBool(const std::string& name, bool value) {
-    if (auto* p = Lookup(name, AnimatorParameterType::Bool, "SetBool")) ANIMATOR_SLOT(p).b = value;
+    if (auto* p = Lookup(name, AnimatorParameterType::Bool, "SetBool")) Slot(*p).b = value;
 }
 void Animator::SetFloat(const std::string& name, float value) {
-    if (auto* p = Lookup(name, AnimatorParameterType::Float, "SetFloat")) ANIMATOR_SLOT(p).f = value;
+    if (auto* p = Lookup(name, AnimatorParameterType::Float, "SetFloat")) Slot(*p).f = value;
 }
 void Animator::SetInteger(const std::string& name, int value) {
-    if (auto* p = Lookup(name, AnimatorParameterType::Int, "SetInteger")) ANIMATOR_SLOT(p).i = value;
+    if (auto* p = Lookup(name, AnimatorParameterType::Int, "SetInteger")) Slot(*p).i = value;
 }
 void Animator::SetTrigger(const std::string& name) {
-    if (auto* p = Lookup(name, AnimatorParameterType::Trigger, "SetTrigger")) ANIMATOR_SLOT(p).b = true;
+    if (auto* p = Lookup(name, AnimatorParameterType::Trigger, "SetTrigger")) Slot(*p).b = true;
 }
 void Animator::ResetTrigger(const std::string& name) {
-    if (auto* p = Lookup(name, AnimatorParameterType::Trigger, "ResetTrigger")) ANIMATOR_SLOT(p).b = false;
+    if (auto* p = Lookup(name, AnimatorParameterType::Trigger, "ResetTrigger")) Slot(*p).b = false;
 }
 bool Animator::GetBool(const std::string& name) const {
     auto* p = Lookup(name, AnimatorParameterType::Bool, "GetBool");
-    return p ? values_[static_cast<size_t>(p - controller_->parameters().data())].b : false;
+    return p ? Slot(*p).b : false;
 }
 float Animator::GetFloat(const std::string& name) const {
     auto* p = Lookup(name, AnimatorParameterType::Float, "GetFloat");
-    return p ? values_[static_cast<size_t>(p - controller_->parameters().data())].f : 0.0f;
+    return p ? Slot(*p).f : 0.0f;
 }
 int Animator::GetInteger(const std::string& name) const {
     auto* p = Lookup(name, AnimatorParameterType::Int, "GetInteger");
-    return p ? values_[static_cast<size_t>(p - controller_->parameters().data())].i : 0;
+    return p ? Slot(*p).i : 0;
 }
 bool Animator::IsTriggerSet(const std::string& name) const {
     auto* p = Lookup(name, AnimatorParameterType::Trigger, "IsTriggerSet");
-    return p ? values_[static_cast<size_t>(p - controller_->parameters().data())].b : false;
+    return p ? Slot(*p).b : false;
 }
-
-#undef ANIMATOR_SLOT
 
 void Animator::Play(const std::string& stateName) {
     int s = controller_ ? controller_->FindState(stateName) : -1;

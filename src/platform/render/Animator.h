@@ -152,6 +152,9 @@ private:
         bool b = false;
     };
     const AnimatorParameter* Lookup(const std::string& name, AnimatorParameterType type, const char* op) const;
+    // The value of a parameter of the controller (one Lookup found).
+    Value& Slot(const AnimatorParameter& p);
+    const Value& Slot(const AnimatorParameter& p) const;
     bool ConditionsHold(const AnimatorTransition& t) const;
     void ConsumeTriggers(const AnimatorTransition& t);
     void Enter(int state);
