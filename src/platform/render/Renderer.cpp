@@ -61,7 +61,7 @@ public:
         float px = fx ? 1 - sprite.pivot.x : sprite.pivot.x, py = fy ? 1 - sprite.pivot.y : sprite.pivot.y;
         SDL_FRect dst{v_.X(pos.x) - px * w, v_.Y(pos.y) - (1 - py) * h, w, h};
         SDL_Rect src{sprite.rect.x, sprite.rect.y, sprite.rect.w, sprite.rect.h};
-        Uint8 alpha = To8(color.a);
+        Uint8 red = To8(color.r), green = To8(color.g), blue = To8(color.b), alpha = To8(color.a);
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
         // The software renderer sizes a copy by whole pixels; at the source's own size a mirrored
         // copy of the texture gives the same pixels as its flip pass, much faster.
@@ -76,7 +76,7 @@ public:
             int W = static_cast<int>(w), H = static_cast<int>(h);
             float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
             bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
-            bool modulated = alpha != 255 || To8(color.r) != 255 || To8(color.g) != 255 || To8(color.b) != 255;
+            bool modulated = alpha != 255 || red != 255 || green != 255 || blue != 255;
             if (StretchedCopyMatches(x, y, W, H, opaque, modulated, view_, targetW_, targetH_)) {
                 stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
@@ -88,7 +88,6 @@ public:
                 }
             }
         }
-        Uint8 red = To8(color.r), green = To8(color.g), blue = To8(color.b);
         if (direct_.ok() && rotation == 0 && flip == 0 && static_cast<int>(dst.w) == src.w &&
             static_cast<int>(dst.h) == src.h && texture->surface()) {
             int x = static_cast<int>(dst.x), y = static_cast<int>(dst.y);  // the renderer truncates likewise
