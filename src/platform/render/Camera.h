@@ -10,7 +10,6 @@ class Camera : public Component {
 public:
     float orthographicSize = 5;  // half the view height in world units
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
-    int depth = 0;               // cameras draw in ascending depth; the first clears
 
     // The first active camera of the running engine's scene, or null.
     static Camera* main();
