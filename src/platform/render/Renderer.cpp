@@ -24,8 +24,6 @@ namespace engine {
 
 namespace {
 
-Uint8 To8(float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); }
-
 // World -> view pixels (top-left origin) for one camera.
 struct View {
     float cx = 0, cy = 0, ppu = 32;
@@ -61,7 +59,8 @@ public:
         float px = fx ? 1 - sprite.pivot.x : sprite.pivot.x, py = fy ? 1 - sprite.pivot.y : sprite.pivot.y;
         SDL_FRect dst{v_.X(pos.x) - px * w, v_.Y(pos.y) - (1 - py) * h, w, h};
         SDL_Rect src{sprite.rect.x, sprite.rect.y, sprite.rect.w, sprite.rect.h};
-        Uint8 red = To8(color.r), green = To8(color.g), blue = To8(color.b), alpha = To8(color.a);
+        Uint8 red = ColorByte(color.r), green = ColorByte(color.g), blue = ColorByte(color.b),
+              alpha = ColorByte(color.a);
         int flip = (fx ? SDL_FLIP_HORIZONTAL : 0) | (fy ? SDL_FLIP_VERTICAL : 0);
         // The software renderer sizes a copy by whole pixels; at the source's own size a mirrored
         // copy of the texture gives the same pixels as its flip pass, much faster.
@@ -154,8 +153,8 @@ public:
             auto& ts = layer.tilesets[i];
             if (!ts.imagePath.empty()) sources_[i] = Texture::Load(ts.imagePath).get();
         }
-        const Uint8 tintR = To8(layer.color.r), tintG = To8(layer.color.g), tintB = To8(layer.color.b),
-                    tintA = To8(layer.color.a);
+        const Uint8 tintR = ColorByte(layer.color.r), tintG = ColorByte(layer.color.g),
+                    tintB = ColorByte(layer.color.b), tintA = ColorByte(layer.color.a);
         // The variants of each tileset's texture, uploaded and tinted on first use in this layer.
         auto textureFor = [&](size_t set, unsigned variant) -> SDL_Texture* {
             SDL_Texture*& t = textures_[set * Texture::kVariantCount + variant];
@@ -377,7 +376,7 @@ void Renderer::Render(Scene& scene) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
         WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH);
-        pass.SetBackground(To8(bg.r), To8(bg.g), To8(bg.b));
+        pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
             else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);

@@ -71,8 +71,7 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color c) {
     height = height < 1 ? 1 : height;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!s) return nullptr;
-    auto to8 = [](float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); };
-    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, to8(c.r), to8(c.g), to8(c.b), to8(c.a)));
+    SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b), ColorByte(c.a)));
     return FromSurface(s, "solid");
 }
 

@@ -17,6 +17,9 @@ struct SDL_Renderer;
 
 namespace engine {
 
+// A colour channel (0..1, clamped) as the 0..255 byte textures and the renderer work in.
+inline uint8_t ColorByte(float v) { return static_cast<uint8_t>(mathf::Clamp01(v) * 255.0f + 0.5f); }
+
 class Texture {
 public:
     ~Texture();

@@ -19,7 +19,6 @@
 namespace engine {
 
 namespace {
-Uint8 To8(float v) { return static_cast<Uint8>(mathf::Clamp01(v) * 255.0f + 0.5f); }
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
 // Fonts by file and pixel size; a file that failed once is not tried again.
@@ -68,7 +67,7 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
     ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
     SDL_Rect s{src.x, src.y, src.w, src.h};
-    Uint8 r = To8(color.r), g = To8(color.g), b = To8(color.b), a = To8(color.a);
+    Uint8 r = ColorByte(color.r), g = ColorByte(color.g), b = ColorByte(color.b), a = ColorByte(color.a);
     Texture* texture = sprite.texture.get();
     unsigned variant = Texture::kPlain;
     std::shared_ptr<Texture> stretched;
@@ -110,7 +109,8 @@ void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color colo
     SDL_FRect dst;
     ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetRenderDrawColor(ctx.renderer, To8(color.r), To8(color.g), To8(color.b), To8(color.a));
+    SDL_SetRenderDrawColor(ctx.renderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
+                           ColorByte(color.a));
     SDL_RenderFillRectF(ctx.renderer, &dst);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
@@ -255,8 +255,8 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     if (!t) return;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
-    SDL_SetTextureColorMod(t, To8(c.r), To8(c.g), To8(c.b));
-    SDL_SetTextureAlphaMod(t, To8(c.a));
+    SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
+    SDL_SetTextureAlphaMod(t, ColorByte(c.a));
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
                   static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
     SDL_RenderCopyF(ctx.renderer, t, nullptr, &dst);
