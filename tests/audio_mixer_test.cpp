@@ -7,26 +7,11 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
+#include "wav_fixture.h"
 
 using namespace engine;
 
 namespace {
-
-std::string Tone(int frames) {
-    std::string s;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [&](uint16_t v) { s += static_cast<char>(v & 0xff), s += static_cast<char>(v >> 8); };
-    s += "RIFF";
-    u32(36 + static_cast<uint32_t>(frames) * 2);
-    s += "WAVEfmt ";
-    u32(16), u16(1), u16(1), u32(22050), u32(44100), u16(2), u16(16);
-    s += "data";
-    u32(static_cast<uint32_t>(frames) * 2);
-    for (int i = 0; i < frames; ++i) u16(static_cast<uint16_t>((i / 25) % 2 ? 3000 : -3000));
-    return s;
-}
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -56,8 +41,8 @@ TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
     ASSERT_TRUE(backend) << error;
     EXPECT_STREQ(backend->name(), "SDL2_mixer");
 
-    AudioClipRef loop = AudioClip::FromWavBytes("loop", Tone(22050));
-    AudioClipRef blip = AudioClip::FromWavBytes("blip", Tone(2205));
+    AudioClipRef loop = AudioClip::FromWavBytes("loop", MonoWav16(22050, 22050, 3000));
+    AudioClipRef blip = AudioClip::FromWavBytes("blip", MonoWav16(2205, 22050, 3000));
     AudioClipRef silent = AudioClip::Silent("missing");
     ASSERT_FALSE(loop->silent());
 

@@ -12,44 +12,20 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "wav_fixture.h"
 
 using namespace engine;
 using Kind = SilentAudioBackend::Kind;
 
 namespace {
 
-// A 16-bit mono PCM WAV of the given number of sample frames.
-std::string Wav(int frames, int rate = 22050) {
-    auto u32 = [](std::string& s, uint32_t v) {
-        for (int i = 0; i < 4; ++i) s += static_cast<char>((v >> (8 * i)) & 0xff);
-    };
-    auto u16 = [](std::string& s, uint16_t v) {
-        s += static_cast<char>(v & 0xff);
-        s += static_cast<char>(v >> 8);
-    };
-    std::string s = "RIFF";
-    u32(s, 36 + static_cast<uint32_t>(frames) * 2);
-    s += "WAVEfmt ";
-    u32(s, 16);
-    u16(s, 1);
-    u16(s, 1);
-    u32(s, static_cast<uint32_t>(rate));
-    u32(s, static_cast<uint32_t>(rate) * 2);
-    u16(s, 2);
-    u16(s, 16);
-    s += "data";
-    u32(s, static_cast<uint32_t>(frames) * 2);
-    s.append(static_cast<size_t>(frames) * 2, '\0');
-    return s;
-}
-
 class AudioTest : public ::testing::Test {
 protected:
     static std::string MakeAssets() {
         std::string dir = std::string(CASTLE_BINARY_DIR) + "/audio_test_assets_" + std::to_string(::getpid());
         std::filesystem::create_directories(dir + "/audio");
-        std::ofstream(dir + "/audio/blip.wav", std::ios::binary) << Wav(2205);      // 0.1 s
-        std::ofstream(dir + "/audio/music.wav", std::ios::binary) << Wav(22050);    // 1 s
+        std::ofstream(dir + "/audio/blip.wav", std::ios::binary) << MonoWav16(2205);      // 0.1 s
+        std::ofstream(dir + "/audio/music.wav", std::ios::binary) << MonoWav16(22050);    // 1 s
         std::ofstream(dir + "/audio/broken.wav", std::ios::binary) << "RIFF....WAVEjunk";
         return dir;
     }
