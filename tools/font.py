@@ -6,7 +6,7 @@ units and the em is 10 pixels (1280 units), so rendering at 10, 20, 30 ... px gi
 """
 import struct
 
-from glyphs import GLYPHS, rows
+from glyphs import rows
 
 PX = 128               # font units per pixel
 UPEM = 10 * PX         # 7 px cap height + 1 px above + 2 px descender
@@ -85,8 +85,13 @@ def encode_glyph(contours):
     return out, bbox, len(pts), len(contours)
 
 
+def _pad4(data):
+    """Zero bytes up to the next multiple of 4 (tables and glyphs are 4-byte aligned)."""
+    return data + b'\0' * ((4 - len(data) % 4) % 4)
+
+
 def _checksum(data):
-    data = data + b'\0' * ((4 - len(data) % 4) % 4)
+    data = _pad4(data)
     return sum(struct.unpack('>%dI' % (len(data) // 4), data)) & 0xffffffff
 
 
@@ -137,7 +142,7 @@ def build_ttf():
     for cs in glyph_contours:
         loca.append(len(glyf))
         data, bbox, npts, nctr = encode_glyph(cs)
-        data += b'\0' * ((4 - len(data) % 4) % 4)
+        data = _pad4(data)
         glyf += data
         lsbs.append(bbox[0])
         if data:
@@ -178,10 +183,10 @@ def build_ttf():
     for tag in tags:
         data = tables[tag]
         directory += struct.pack('>4sIII', tag, _checksum(data), offset + len(body), len(data))
-        body += data + b'\0' * ((4 - len(data) % 4) % 4)
+        body += _pad4(data)
     font = directory + body
     adjust = (0xB1B0AFBA - _checksum(font)) & 0xffffffff
-    head_off = offset + sum(len(tables[t]) + (4 - len(tables[t]) % 4) % 4 for t in tags[:tags.index(b'head')])
+    head_off = offset + sum(len(_pad4(tables[t])) for t in tags[:tags.index(b'head')])
     font = font[:head_off + 8] + struct.pack('>I', adjust) + font[head_off + 12:]
     return font
 
@@ -189,8 +194,6 @@ def build_ttf():
 def generate():
     return {'fonts/CastleRun.ttf': build_ttf()}
 
-
-_ = GLYPHS
 
 if __name__ == '__main__':
     import os

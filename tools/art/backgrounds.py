@@ -5,16 +5,9 @@ silhouettes drawn in front of them for parallax.
 """
 import math
 
-from .canvas import Canvas, rgb, shade, mix, CLEAR
+from .canvas import Canvas, rgb, shade, mix, with_alpha, CLEAR, hash_xy
 
 W, H = 640, 360
-OUT = rgb('#1b1428')
-
-
-def _hash(x, y, s=0):
-    h = (x * 374761393 + y * 668265263 + s * 974634111) & 0xffffffff
-    h = ((h ^ (h >> 13)) * 1274126177) & 0xffffffff
-    return h ^ (h >> 16)
 
 
 def sky(c, top, bottom, bands=12, y0=0, y1=H):
@@ -54,13 +47,9 @@ def cloud(c, x, y, s, col):
 
 
 def sun(c, x, y, r, col):
-    c.circle(x, y, r + 6, with_a(col, 60))
-    c.circle(x, y, r + 3, with_a(col, 120))
+    c.circle(x, y, r + 6, with_alpha(col, 60))
+    c.circle(x, y, r + 3, with_alpha(col, 120))
     c.circle(x, y, r, col)
-
-
-def with_a(col, a):
-    return (col[0], col[1], col[2], a)
 
 
 # ---- desert -----------------------------------------------------------------------------------
@@ -114,7 +103,7 @@ def forest_far():
     ridge(c, 240, [(20, 3), (10, 8)], rgb('#4aa878'), 5, rgb('#6ac890'))
     # distant tree crowns
     for i in range(22):
-        h = _hash(i, 1)
+        h = hash_xy(i, 1)
         x = i * 30 + h % 20
         r = 18 + h % 14
         c.circle(x, 280 - h % 20, r, rgb('#2f8a5a'))
@@ -133,7 +122,7 @@ def forest_near():
         for y in range(20, H, 40):
             c.rect(x + w // 2, y, 3, 12, shade(bark, 150))
     for i in range(16):
-        h = _hash(i, 2)
+        h = hash_xy(i, 2)
         x = (i * 45 + h % 30) % W
         c.circle(x, h % 30, 30 + h % 16, leaf)
         c.circle(x + 10, 8 + h % 20, 14, dark)
@@ -145,7 +134,7 @@ def forest_near():
         c.oval(x - 6, 196, 14, 10, rgb('#e8413c'))
     ridge(c, 332, [(8, 3), (6, 9)], dark, 6, leaf)
     for i in range(12):
-        h = _hash(i, 5)
+        h = hash_xy(i, 5)
         x = (i * 55 + h % 25) % W
         for k in range(5):
             c.line(x, 350, x - 16 + k * 8, 312 - (k % 2) * 10, leaf, 3)
@@ -201,20 +190,20 @@ def bonus_sea():
         x = 40 + i * 110
         c.poly([(x, 0), (x + 40, 0), (x + 100, H), (x + 60, H)], rgb('#bfe8ff', 28))
     for i in range(40):                      # bubbles
-        h = _hash(i, 9)
+        h = hash_xy(i, 9)
         x, y, r = h % W, (h >> 10) % 300, 1 + (h >> 20) % 4
         c.circle(x, y, r, rgb('#bfe8ff', 150))
         c.set(x - r // 2, y - r // 2, rgb('#ffffff', 220))
     ridge(c, 320, [(12, 2), (6, 7)], rgb('#d8c890'), 3, rgb('#f0e0a8'))
     for i in range(14):                      # seaweed
-        h = _hash(i, 4)
+        h = hash_xy(i, 4)
         x = (i * 47 + h % 30) % W
         tall = 50 + h % 60
         for y in range(0, tall, 3):
             dx = int(round(5 * math.sin(y / 9.0 + i)))
             c.rect(x + dx, 330 - y, 5, 3, rgb('#2fa85a') if i % 2 else rgb('#3fc86a'))
     for i in range(6):                       # coral
-        h = _hash(i, 6)
+        h = hash_xy(i, 6)
         x = 50 + i * 105 + h % 30
         col = [rgb('#ff7a8a'), rgb('#ffa84a'), rgb('#d86ad8')][i % 3]
         c.rect(x, 300, 6, 35, col)
@@ -228,7 +217,7 @@ def bonus_cave():
     sky(c, rgb('#4a3a6a'), rgb('#6a4a7a'), 10)
     rock = rgb('#1a1228')
     for i in range(26):                      # stalactites
-        h = _hash(i, 7)
+        h = hash_xy(i, 7)
         x = i * 25 + h % 12
         ln = 20 + h % 70
         c.poly([(x - 10, 0), (x + 10, 0), (x, ln)], rock)
@@ -238,17 +227,17 @@ def bonus_cave():
         c.rect(x, h, 1, 2, rgb('#3a2a4a'))
     ridge(c, 310, [(14, 3), (8, 8)], rock, 5, rgb('#3a2a4a'))
     for i in range(12):                      # crystals glowing in the dark
-        h = _hash(i, 8)
+        h = hash_xy(i, 8)
         x = 30 + i * 52 + h % 20
         base = 312
         col = [rgb('#6ae8ff'), rgb('#e86aff'), rgb('#ffd84a')][i % 3]
-        c.circle(x + 6, base - 10, 24, with_a(col, 40))
+        c.circle(x + 6, base - 10, 24, with_alpha(col, 40))
         c.poly([(x, base + 10), (x + 5, base - 26 - h % 20), (x + 11, base + 10)], col)
         c.poly([(x + 8, base + 10), (x + 15, base - 14), (x + 20, base + 10)], shade(col, 200))
         c.line(x + 3, base, x + 5, base - 20, shade(col, 380), 1)
     # coins of light in the air
     for i in range(30):
-        h = _hash(i, 12)
+        h = hash_xy(i, 12)
         c.set(h % W, 40 + (h >> 9) % 220, rgb('#fff3b0', 200))
     return c
 
@@ -262,7 +251,7 @@ def castle_hall():
         c.rect(0, row, W, 2, shade(wall, 170))
         for x in range(off, W, 40):
             c.rect(x, row, 2, 20, shade(wall, 170))
-            if _hash(x, row) % 5 == 0:
+            if hash_xy(x, row) % 5 == 0:
                 c.rect(x + 4, row + 4, 30, 12, shade(wall, 230))
     for x in (60, 250, 440):                 # tall windows with moonlight
         c.oval(x, 60, 80, 80, rgb('#14102a'))
@@ -272,7 +261,7 @@ def castle_hall():
         c.rect(x + 38, 66, 4, 170, rgb('#14102a'))
         c.rect(x + 6, 150, 68, 4, rgb('#14102a'))
         for i in range(5):
-            h = _hash(x, i)
+            h = hash_xy(x, i)
             c.set(x + 10 + h % 60, 72 + (h >> 8) % 70, rgb('#ffffff'))
         c.poly([(x + 6, 234), (x + 74, 234), (x + 110, 330), (x - 30, 330)], rgb('#8ab0ff', 26))
     for x in (175, 365, 555):                # banners and torches
@@ -298,6 +287,3 @@ def generate():
         'bg_bonus_sea': bonus_sea, 'bg_bonus': bonus_cave, 'bg_castle': castle_hall,
     }
     return {'backgrounds/%s.png' % k: fn().png() for k, fn in sorted(pics.items())}
-
-
-_ = OUT

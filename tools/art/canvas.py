@@ -32,6 +32,13 @@ def with_alpha(c, a):
     return (c[0], c[1], c[2], a)
 
 
+def hash_xy(x, y, s=0):
+    """Scrambles integer coordinates (and a seed) into 32 bits: fixed pseudo-random scatter."""
+    h = (x * 374761393 + y * 668265263 + s * 2147483647) & 0xffffffff
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xffffffff
+    return h ^ (h >> 16)
+
+
 class Canvas:
     def __init__(self, w, h, fill=CLEAR):
         self.w = w
@@ -155,14 +162,6 @@ class Canvas:
                 for x in range(xa, xb + 1):
                     self.set(x, y, c)
 
-    def pixmap(self, x, y, rows, pal):
-        """Draw a character map: each char is looked up in pal; '.' and ' ' are skipped."""
-        for j, row in enumerate(rows):
-            for i, ch in enumerate(row):
-                if ch in '. ':
-                    continue
-                self.set(x + i, y + j, pal[ch])
-
     # ---- whole-canvas operations ---------------------------------------
     def blit(self, src, dx, dy, flip=False):
         for y in range(src.h):
@@ -216,38 +215,11 @@ class Canvas:
                         break
         return self
 
-    def recolor(self, mapping):
-        """Swap exact RGBA colours."""
-        for i in range(0, len(self.px), 4):
-            k = tuple(self.px[i:i + 4])
-            if k in mapping:
-                self.px[i:i + 4] = bytes(mapping[k])
-        return self
-
     def tint(self, fn):
         for i in range(0, len(self.px), 4):
             if self.px[i + 3]:
                 self.px[i:i + 4] = bytes(fn(tuple(self.px[i:i + 4])))
         return self
-
-    def sub(self, x, y, w, h):
-        c = Canvas(w, h)
-        for yy in range(h):
-            si = ((y + yy) * self.w + x) * 4
-            c.px[yy * w * 4:(yy + 1) * w * 4] = self.px[si:si + w * 4]
-        return c
-
-    def scaled(self, k):
-        c = Canvas(self.w * k, self.h * k)
-        for y in range(self.h):
-            row = bytearray()
-            for x in range(self.w):
-                i = (y * self.w + x) * 4
-                row += self.px[i:i + 4] * k
-            for r in range(k):
-                di = ((y * k + r) * c.w) * 4
-                c.px[di:di + len(row)] = row
-        return c
 
     # ---- output -------------------------------------------------------
     def png(self):
@@ -326,18 +298,6 @@ def vflipped(c):
     out = Canvas(c.w, c.h)
     for y in range(c.h):
         out.px[y * c.w * 4:(y + 1) * c.w * 4] = c.px[(c.h - 1 - y) * c.w * 4:(c.h - y) * c.w * 4]
-    return out
-
-
-def rotated90(c):
-    """Rotate a square canvas by 90 degrees clockwise."""
-    out = Canvas(c.h, c.w)
-    for y in range(c.h):
-        for x in range(c.w):
-            i = (y * c.w + x) * 4
-            nx, ny = c.h - 1 - y, x
-            j = (ny * out.w + nx) * 4
-            out.px[j:j + 4] = c.px[i:i + 4]
     return out
 
 

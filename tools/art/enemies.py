@@ -2,7 +2,7 @@
 
 Enemies face left (towards an approaching player); the game mirrors them when they turn.
 """
-from .canvas import Canvas, Sheet, rgb, shade, vflipped, squashed, rotated90
+from .canvas import Canvas, Sheet, rgb, shade, vflipped, squashed
 
 OUT = rgb('#1b1428')
 WHITE = rgb('#ffffff')
@@ -249,15 +249,12 @@ def saw(f):
     c = Canvas(32, 32)
     steel = rgb('#b9c3cf')
     # teeth: 12 triangles around the rim, offset by half a tooth in frame 1
-    pts = []
-    import_tbl = SAW_POINTS[f]
-    for (ox, oy, ix1, iy1, ix2, iy2) in import_tbl:
+    for (ox, oy, ix1, iy1, ix2, iy2) in SAW_POINTS[f]:
         c.poly([(ox, oy), (ix1, iy1), (ix2, iy2)], steel)
     c.circle(16, 16, 11, steel)
     c.circle(16, 16, 8, shade(steel, 300))
     c.circle(16, 16, 3, rgb('#5a6270'))
     c.line(9 + f, 12 - f, 13, 9, WHITE, 1)
-    del pts
     return done(c)
 
 
@@ -411,7 +408,6 @@ ENEMIES = [
     ('crab', crab), ('octopus', octopus), ('bird', bird), ('spider', spider), ('turtle', turtle),
     ('ffish', ffish), ('hedgehog', hedgehog), ('sea_fish', sea_fish),
 ]
-NO_DEAD = {'saw', 'chain', 'fireball'}
 
 
 def generate():
@@ -435,6 +431,5 @@ def generate():
     sheet.add_clip('bone', [bone(i) for i in range(4)], (0.5, 0.5))
     sheet.add_clip('spike', [spike(0), spike(1)], (0.5, 0.5))
     sheet.add_clip('shot', [shot(0), shot(1)], (0.5, 0.5))
-    _ = rotated90
     png, atlas = sheet.build()
     return {'sprites/enemies.png': png, 'sprites/enemies.atlas': atlas}

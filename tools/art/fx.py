@@ -1,5 +1,5 @@
 """Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof."""
-from .canvas import Canvas, Sheet, rgb, shade
+from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
 

@@ -2,7 +2,7 @@
 
 Tileset_1 desert, Tileset_2 rain forest, Tileset_3 wild west, Tileset_5 castle.
 """
-from .canvas import Canvas, rgb, shade, mix, CLEAR
+from .canvas import Canvas, rgb, shade, CLEAR, hash_xy
 
 T = 32
 OUT = rgb('#1b1428')
@@ -31,12 +31,6 @@ THEMES = {
 }
 
 
-def _hash(x, y, s=0):
-    h = (x * 374761393 + y * 668265263 + s * 2147483647) & 0xffffffff
-    h = ((h ^ (h >> 13)) * 1274126177) & 0xffffffff
-    return h ^ (h >> 16)
-
-
 def ground(th, top=False, left=False, right=False, bottom=False):
     c = Canvas(T, T)
     body = th['body']
@@ -56,7 +50,7 @@ def ground(th, top=False, left=False, right=False, bottom=False):
                 if (x + y) % 11 < 8:
                     c.set(x, y + (x // 8) % 2, th['strata'])
         for i in range(10):
-            h = _hash(i, 7, len(th['name']))
+            h = hash_xy(i, 7, len(th['name']))
             x, y = h % 30, (h >> 8) % 30
             c.rect(x, y, 2, 2, th['speck'])
             c.set(x, y, shade(body, 300))
@@ -74,7 +68,7 @@ def ground(th, top=False, left=False, right=False, bottom=False):
             c.rect(0, 8, T, 2, OUT)
     if left:
         c.rect(0, 0, 2, T, OUT)
-        c.rect(2, 2 if top else 0, 2, T, shade(body, 150) if not top else shade(body, 150))
+        c.rect(2, 2 if top else 0, 2, T, shade(body, 150))
         if top:
             c.rect(2, 0, 2, 8, th['top_hi'])
     if right:
@@ -106,17 +100,10 @@ def oneway(th, left=False, right=False):
     c.rect(0, 5, T, 1, shade(tc, 150))
     for x in range(3, T, 8):
         c.rect(x, 7, 2, 2, th['speck'])
-    x0 = 0
-    x1 = T
     if left:
         c.rect(0, 0, 1, 12, OUT)
-        x0 = 1
-        c.rect(0, 12, 1, 0, OUT)
     if right:
         c.rect(T - 1, 0, 1, 12, OUT)
-        x1 = T - 1
-    c.rect(x0, 0, x1 - x0, 0, OUT)
-    c.rect(0, 0, T, 1, OUT) if False else None
     return c
 
 
@@ -193,7 +180,7 @@ def lava(th, top, f=0):
     l = th['lava']
     c.rect(0, 0, T, T, shade(l, 190))
     for i in range(6):
-        h = _hash(i, 3)
+        h = hash_xy(i, 3)
         c.circle(h % 30 + 1, (h >> 8) % 28 + 2, 2, shade(l, 150))
     if top:
         c.rect(0, 0, T, 8, CLEAR)
@@ -368,7 +355,6 @@ def cloud(th, part):
         c.oval(-4, 2, 24, 26, w); c.oval(12, 6, 24, 24, w); c.rect(0, 16, T, 14, w)
     else:
         c.oval(-8, 12, 30, 18, w)
-    c.rect(0, 24, T, 0, w)
     c.outline(shade(w, 200))
     return c
 
@@ -528,12 +514,11 @@ def tumbleweed(th):
     c = Canvas(T, T)
     p = rgb('#b8985a')
     for i in range(8):
-        h = _hash(i, 11)
+        h = hash_xy(i, 11)
         c.line(6 + h % 20, 12 + (h >> 5) % 16, 6 + (h >> 10) % 20, 12 + (h >> 15) % 16, p, 1)
     c.oval(5, 11, 22, 20, CLEAR)
-    c.frame(0, 0, 0, 0, p)
     for i in range(12):
-        h = _hash(i, 13)
+        h = hash_xy(i, 13)
         c.line(16, 21, 6 + h % 20, 12 + (h >> 5) % 18, p, 1)
     return c.outline(OUT)
 
@@ -636,6 +621,3 @@ def generate():
         out['Maps/%s.png' % key] = tileset(THEMES[key]).png()
     out['Maps/TILES.md'] = (TILES_MD + _deco_table()).encode('ascii')
     return out
-
-
-_ = mix
