@@ -11,14 +11,6 @@
 
 namespace engine {
 
-namespace {
-struct OverlayCache {
-    std::shared_ptr<Texture> texture;
-    unsigned long long lastUpdate = 0;
-};
-OverlayCache overlay;
-}  // namespace
-
 Display::Display(bool headless, int width, int height)
     : Display(DisplayOptions{.headless = headless, .width = width, .height = height}) {}
 
@@ -61,7 +53,7 @@ Display::Display(DisplayOptions options) : options_(std::move(options)) {
 }
 
 Display::~Display() {
-    overlay.texture.reset();
+    overlayText_.reset();
     backend_.reset();
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -135,7 +127,7 @@ bool Display::PumpEvents() {
 
 void Display::SetShownFrameSeconds(float seconds) {
     shownFrameSeconds_ = seconds;
-    overlay.texture.reset();  // the next overlay shows it at once
+    overlayText_.reset();  // the next overlay shows it at once
 }
 
 void Display::DrawOverlay() {
@@ -143,23 +135,23 @@ void Display::DrawOverlay() {
     if (!r || overlayDrawn_) return;
     overlayDrawn_ = true;
     unsigned long long now = SDL_GetTicks64();
-    if (!overlay.texture || now - overlay.lastUpdate >= 250) {
+    if (!overlayText_ || now - overlayTextTicks_ >= 250) {
         char line[64];
         float ms = (shownFrameSeconds_ >= 0 ? shownFrameSeconds_ : smoothedFrameSeconds_) * 1000.0f;
         std::snprintf(line, sizeof line, "FPS %.1f  %.2f MS", ms > 0 ? 1000.0f / ms : 0.0f, ms);
-        overlay.texture = BitmapFont::Render(line, 2);
-        overlay.lastUpdate = now;
+        overlayText_ = BitmapFont::Render(line, 2);
+        overlayTextTicks_ = now;
     }
-    if (!overlay.texture) return;
+    if (!overlayText_) return;
     PixelRect v = viewport();
     SDL_RenderSetViewport(r, nullptr);
-    SDL_Rect bg{v.x + 4, v.y + 4, overlay.texture->width() + 8, overlay.texture->height() + 8};
+    SDL_Rect bg{v.x + 4, v.y + 4, overlayText_->width() + 8, overlayText_->height() + 8};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 160);
     SDL_RenderFillRect(r, &bg);
-    if (SDL_Texture* t = overlay.texture->Upload(r, backend_->serial())) {
+    if (SDL_Texture* t = overlayText_->Upload(r, backend_->serial())) {
         SDL_SetTextureColorMod(t, 255, 255, 80);
-        SDL_Rect dst{v.x + 8, v.y + 8, overlay.texture->width(), overlay.texture->height()};
+        SDL_Rect dst{v.x + 8, v.y + 8, overlayText_->width(), overlayText_->height()};
         SDL_RenderCopy(r, t, nullptr, &dst);
     }
 }

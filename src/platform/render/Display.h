@@ -96,6 +96,8 @@ private:
     float smoothedFrameSeconds_ = 0;
     float shownFrameSeconds_ = -1;  // < 0: measure between presents
     bool overlayDrawn_ = false;     // in the frame being drawn
+    std::shared_ptr<Texture> overlayText_;  // redrawn four times a second
+    unsigned long long overlayTextTicks_ = 0;
 };
 
 }  // namespace engine
