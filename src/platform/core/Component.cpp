@@ -22,15 +22,17 @@ void Component::SetEnabled(bool enabled) {
             awoken_ = true;
             Awake();
         }
-        if (enabled_ && !enableCalled_) {
-            enableCalled_ = true;
-            OnEnable();
-            if (!started_) scene().pendingStart_.push_back(this);
-        }
+        if (enabled_ && !enableCalled_) RunEnable();
     } else if (enableCalled_) {
         enableCalled_ = false;
         OnDisable();
     }
+}
+
+void Component::RunEnable() {
+    enableCalled_ = true;
+    OnEnable();
+    if (!started_) scene().pendingStart_.push_back(this);
 }
 
 RoutineId Component::StartCoroutine(Routine routine) {

@@ -59,6 +59,8 @@ private:
     friend class Scene;
     friend class Engine;
     friend class RoutineScheduler;
+    // Runs OnEnable and queues Start if it has not run yet.
+    void RunEnable();
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;

@@ -51,11 +51,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> c) {
     if (activeInHierarchy() && !UnderConstruction()) {
         raw->awoken_ = true;
         raw->Awake();
-        if (raw->enabled_ && !raw->destroyed_ && !raw->enableCalled_ && activeInHierarchy()) {
-            raw->enableCalled_ = true;
-            raw->OnEnable();
-            if (!raw->started_) scene_.pendingStart_.push_back(raw);
-        }
+        if (raw->enabled_ && !raw->destroyed_ && !raw->enableCalled_ && activeInHierarchy()) raw->RunEnable();
     }
     return raw;
 }

@@ -95,28 +95,23 @@ void RoutineScheduler::StopAll(Component& owner) {
     for (RoutineEntry* e : list) Stop(e);
 }
 
-void RoutineScheduler::ResumeFrame() {
+void RoutineScheduler::ResumeReady(bool fixedPass) {
     size_t n = entries_.size();  // routines started during this pass wait for the next one
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
         if (e.stopped || e.root.done()) continue;
-        if (!Ready(Leaf(e.root).promise(), false)) continue;
+        if (!Ready(Leaf(e.root).promise(), fixedPass)) continue;
         Resume(e);
         if (e.root.done()) Stop(&e);
     }
+}
+
+void RoutineScheduler::ResumeFrame() {
+    ResumeReady(false);
     Collect();
 }
 
-void RoutineScheduler::ResumeFixed() {
-    size_t n = entries_.size();
-    for (size_t i = 0; i < n; ++i) {
-        RoutineEntry& e = *entries_[i];
-        if (e.stopped || e.root.done()) continue;
-        if (!Ready(Leaf(e.root).promise(), true)) continue;
-        Resume(e);
-        if (e.root.done()) Stop(&e);
-    }
-}
+void RoutineScheduler::ResumeFixed() { ResumeReady(true); }
 
 void RoutineScheduler::Collect() {
     if (depth_ > 0) return;  // never free a frame that may be running

@@ -32,6 +32,7 @@ public:
 
 private:
     bool Ready(Routine::promise_type& leaf, bool fixedPass);
+    void ResumeReady(bool fixedPass);
     void Arm(Routine::Handle root);
     void Resume(RoutineEntry& e);
     static Routine::Handle Leaf(Routine::Handle root);

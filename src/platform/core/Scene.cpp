@@ -56,12 +56,15 @@ void Scene::Activate(const std::vector<Ref<GameObject>>& roots) {
             }
         }
     }
-    for (auto& ref : woken) {
+    EnableEach(woken);
+}
+
+void Scene::EnableEach(const std::vector<Ref<Component>>& list) {
+    // An earlier OnEnable may have removed, disabled or deactivated a later one.
+    for (auto& ref : list) {
         Component* c = ref.get();
         if (!c || c->destroyed_ || !c->enabled_ || c->enableCalled_ || !c->owner_->activeInHierarchy()) continue;
-        c->enableCalled_ = true;
-        c->OnEnable();
-        if (!c->started_) pendingStart_.push_back(c);
+        c->RunEnable();
     }
 }
 
@@ -95,13 +98,7 @@ void Scene::EnableHierarchy(GameObject& root) {
             toEnable.emplace_back(c.get());
         }
     }
-    for (auto& ref : toEnable) {
-        Component* c = ref.get();
-        if (!c || c->destroyed_ || !c->enabled_ || c->enableCalled_ || !c->owner_->activeInHierarchy()) continue;
-        c->enableCalled_ = true;
-        c->OnEnable();
-        if (!c->started_) pendingStart_.push_back(c);
-    }
+    EnableEach(toEnable);
 }
 
 void Scene::Destroy(GameObject* object) {

@@ -49,6 +49,7 @@ private:
     // order: all creation steps first, then all first-enable steps.
     void Activate(GameObject& root);
     void Activate(const std::vector<Ref<GameObject>>& roots);
+    void EnableEach(const std::vector<Ref<Component>>& list);  // those still due an OnEnable
     void CollectHierarchy(GameObject& root, std::vector<GameObject*>& out);
     void DisableHierarchy(GameObject& root);
     void EnableHierarchy(GameObject& root);
