@@ -392,9 +392,8 @@ namespace {
 
 // Colliders made of several pieces: a ray from inside one piece would hit the next piece's
 // inner side, so a ray starting inside such a collider skips all of it.
-bool StartsInside(const Collider2D& c, const std::vector<b2Fixture*>& fixtures, b2Vec2 origin) {
+bool StartsInside(const std::vector<b2Fixture*>& fixtures, b2Vec2 origin) {
     if (fixtures.size() < 2) return false;  // a single piece never reports a ray from inside
-    (void)c;
     for (b2Fixture* f : fixtures)
         if (f->TestPoint(origin)) return true;
     return false;
@@ -419,7 +418,7 @@ RaycastHit2D Physics2D::CastRay(Vector2 origin, Vector2 direction, float distanc
         float ReportFixture(b2Fixture* f, const b2Vec2& p, const b2Vec2& n, float fr) override {
             Collider2D* c = ColliderOf(f);
             if (!c || !self->Accepts(*c, mask)) return -1;
-            if (StartsInside(*c, c->fixtures_, origin)) return -1;
+            if (StartsInside(c->fixtures_, origin)) return -1;
             best = f, point = p, normal = n, fraction = fr;
             return fr;
         }
@@ -465,7 +464,7 @@ RaycastHit2D Physics2D::CastRayAgainst(const std::vector<Collider2D*>& candidate
                 b2RayCastOutput out;
                 if (!f->RayCast(&out, in, i) || out.fraction >= best) continue;
                 if (!checked) {
-                    inside = StartsInside(*c, c->fixtures_, in.p1);
+                    inside = StartsInside(c->fixtures_, in.p1);
                     checked = true;
                 }
                 if (inside) break;
