@@ -138,20 +138,18 @@ private:
 
     Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
         if (clip->silent()) return nullptr;
-        auto it = chunks_.find(clip.get());
+        auto it = chunks_.find(clip);
         if (it != chunks_.end()) return it->second;
         const std::string& bytes = clip->wavBytes();
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) Log::Warning("audio: cannot decode \"" + clip->name() + "\": " + Mix_GetError());
-        chunks_[clip.get()] = chunk;
-        keep_.push_back(clip);  // the chunk is keyed by the clip's address: keep it alive
+        chunks_[clip] = chunk;
         return chunk;
     }
 
     std::map<AudioSourceId, Source> sources_;
-    std::map<const AudioClip*, Mix_Chunk*> chunks_;
-    std::vector<AudioClipRef> keep_;
+    std::map<AudioClipRef, Mix_Chunk*> chunks_;  // holds each clip, so its address is never reused for another
     std::vector<AudioSourceId> owner_;  // source of the one-shot on each channel
     std::vector<int> freeVoices_;
     int reservedVoices_ = 0;
