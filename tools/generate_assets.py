@@ -2,7 +2,7 @@
 """Builds every generated asset of Castle Run.
 
     /usr/bin/python3 tools/generate_assets.py            write into assets/
-    /usr/bin/python3 tools/generate_assets.py --check    regenerate into a temp dir and compare with assets/
+    /usr/bin/python3 tools/generate_assets.py --check    regenerate in memory and compare with assets/
     /usr/bin/python3 tools/generate_assets.py --only ui  run one generator (names: see GENERATORS)
 
 Only the standard library is used and nothing depends on time or randomness without a fixed seed,
@@ -10,9 +10,7 @@ so the same sources always give byte-identical files.
 """
 import argparse
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -63,30 +61,26 @@ def write(files, dest):
             f.write(data)
 
 
-def check(files):
+def check(files, everything=True):
+    """Problems between the freshly built files and assets/; files nobody produced count only when
+    `everything` was built."""
     assets = os.path.join(ROOT, 'assets')
-    tmp = tempfile.mkdtemp(prefix='castle_assets_')
-    try:
-        write(files, tmp)
-        problems = []
-        for rel in sorted(files):
-            mine = os.path.join(tmp, rel)
-            theirs = os.path.join(assets, rel)
-            if not os.path.exists(theirs):
-                problems.append('missing in assets/: ' + rel)
-                continue
-            with open(mine, 'rb') as a, open(theirs, 'rb') as b:
-                if a.read() != b.read():
-                    problems.append('differs: ' + rel)
+    problems = []
+    for rel, data in sorted(files.items()):
+        theirs = os.path.join(assets, rel)
+        if not os.path.exists(theirs):
+            problems.append('missing in assets/: ' + rel)
+            continue
+        with open(theirs, 'rb') as f:
+            if f.read() != data:
+                problems.append('differs: ' + rel)
+    if everything:
         for d in OWNED_DIRS:
-            base = os.path.join(assets, d)
-            for dirpath, _, names in os.walk(base):
+            for dirpath, _, names in os.walk(os.path.join(assets, d)):
                 for n in names:
                     rel = os.path.relpath(os.path.join(dirpath, n), assets)
                     if rel not in files:
                         problems.append('not produced by the generators: ' + rel)
-    finally:
-        shutil.rmtree(tmp)
     return problems
 
 
@@ -103,9 +97,7 @@ def main():
                 ap.error('unknown generator %r (known: %s)' % (n, ', '.join(known)))
     files = build(args.only, args.verbose)
     if args.check:
-        problems = check(files)
-        if args.only:
-            problems = [p for p in problems if not p.startswith('not produced')]
+        problems = check(files, everything=not args.only)
         if problems:
             print('generated assets are out of date (run tools/generate_assets.py):')
             for p in problems:

@@ -4,7 +4,7 @@
     /usr/bin/python3 tools/mapbuild.py                 build every tools/maps/*.txt into assets/Resources/
     /usr/bin/python3 tools/mapbuild.py tools/maps/Level1.txt -o /tmp/out
     /usr/bin/python3 tools/mapbuild.py --encoding zlib  write tile data as base64+zlib (csv, base64, zlib, gzip)
-    /usr/bin/python3 tools/mapbuild.py --check         rebuild into a temp dir, compare with assets/Resources/
+    /usr/bin/python3 tools/mapbuild.py --check         rebuild in memory, compare with assets/Resources/
     /usr/bin/python3 tools/mapbuild.py --lint          walk every level with a simple jump model: is it finishable?
 
 The drawing format is described in tools/README-maps.md. Standard library only; the output depends
@@ -16,7 +16,6 @@ import base64
 import os
 import struct
 import sys
-import tempfile
 import zlib
 
 CELL = 32
@@ -287,10 +286,10 @@ def build_tmx(drawing, encoding="csv"):
     # A ceiling two cells thick above the top row: the view never scrolls up, so nothing may
     # leave the level that way (wall jumps up a closing wall would).
     ceiling = [(0, -2, w, 2)]
-    layers.append(("rects", "physics", ceiling + merge_rects(lv.collide, w, h, "solid") +
-                   merge_rects(lv.collide, w, h, "oneway")))
+    oneway = merge_rects(lv.collide, w, h, "oneway")
+    layers.append(("rects", "physics", ceiling + merge_rects(lv.collide, w, h, "solid") + oneway))
     layers.append(("rects", "trap", merge_rects(lv.collide, w, h, "trap")))
-    layers.append(("rects", "oneway", merge_rects(lv.collide, w, h, "oneway")))
+    layers.append(("rects", "oneway", oneway))
     for g in GROUPS:
         if lv.objects[g]:
             layers.append(("objects", g, lv.objects[g]))
@@ -337,7 +336,7 @@ def build_tmx(drawing, encoding="csv"):
     out.append(" </tileset>\n")
     out.extend(body)
     out.append("</map>\n")
-    return "".join(out).encode("utf-8"), lv
+    return "".join(out).encode("utf-8")
 
 
 # ----------------------------------------------------------------------------------------------- lint
@@ -457,21 +456,14 @@ def main(argv):
         print(f"mapbuild: {e}", file=sys.stderr)
         return 1
     for d in drawings:
-        name = os.path.splitext(os.path.basename(d.path))[0] + ".tmx"
-        data, _ = build_tmx(d, args.encoding)
         if args.lint:
             for p in lint(d):
                 print(f"mapbuild: {d.path}: {p}", file=sys.stderr)
                 failed = True
             continue
-        target = os.path.join(args.out, name)
+        data = build_tmx(d, args.encoding)
+        target = os.path.join(args.out, os.path.splitext(os.path.basename(d.path))[0] + ".tmx")
         if args.check:
-            with tempfile.TemporaryDirectory() as tmp:
-                fresh = os.path.join(tmp, name)
-                with open(fresh, "wb") as f:
-                    f.write(data)
-                with open(fresh, "rb") as f:
-                    data = f.read()
             try:
                 with open(target, "rb") as f:
                     shipped = f.read()
