@@ -3,8 +3,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <fstream>
 
 #include "platform/core/Engine.h"
@@ -247,6 +245,16 @@ struct LayerFrame {
     bool visible = true;
 };
 
+// The frame of a layer or group inside `outer`: offsets add up, opacities multiply, hidden stays hidden.
+LayerFrame Nested(const XmlElement& e, const LayerFrame& outer) {
+    LayerFrame inner;
+    inner.visible = outer.visible && BoolAttr(e, "visible", true);
+    inner.opacity = outer.opacity * std::clamp(FloatAttr(e, "opacity", 1), 0.0f, 1.0f);
+    inner.offsetX = outer.offsetX + FloatAttr(e, "offsetx", 0);
+    inner.offsetY = outer.offsetY + FloatAttr(e, "offsety", 0);
+    return inner;
+}
+
 void ReadTileset(const XmlElement& e, TmxMap& map, const std::string& imageFolder) {
     if (e.hasAttribute("source"))
         Fail(e.line(), "external tileset " + Quoted(*e.attribute("source")) +
@@ -287,10 +295,11 @@ void ReadTileLayer(const XmlElement& e, TmxMap& map, const LayerFrame& frame) {
     layer.height = IntAttr(e, "height", map.data.height, 1, 100000);
     if (static_cast<long long>(layer.width) * layer.height > 50'000'000LL)
         Fail(e.line(), "layer " + Quoted(layer.name) + " is too large");
-    layer.visible = frame.visible && BoolAttr(e, "visible", true);
-    layer.opacity = frame.opacity * std::clamp(FloatAttr(e, "opacity", 1), 0.0f, 1.0f);
-    layer.offsetX = frame.offsetX + FloatAttr(e, "offsetx", 0);
-    layer.offsetY = frame.offsetY + FloatAttr(e, "offsety", 0);
+    LayerFrame own = Nested(e, frame);
+    layer.visible = own.visible;
+    layer.opacity = own.opacity;
+    layer.offsetX = own.offsetX;
+    layer.offsetY = own.offsetY;
     XmlElement data = e.child("data");
     if (!data) Fail(e.line(), "layer " + Quoted(layer.name) + " has no <data> element");
     std::string problem;
@@ -342,10 +351,11 @@ void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) 
     TmxObjectGroup group;
     group.line = e.line();
     group.name = e.attribute("name").value_or("");
-    group.visible = frame.visible && BoolAttr(e, "visible", true);
-    group.opacity = frame.opacity * std::clamp(FloatAttr(e, "opacity", 1), 0.0f, 1.0f);
-    group.offsetX = frame.offsetX + FloatAttr(e, "offsetx", 0);
-    group.offsetY = frame.offsetY + FloatAttr(e, "offsety", 0);
+    LayerFrame own = Nested(e, frame);
+    group.visible = own.visible;
+    group.opacity = own.opacity;
+    group.offsetX = own.offsetX;
+    group.offsetY = own.offsetY;
     try {
         ReadObjects(e, group);
     } catch (const MapError&) {
@@ -403,12 +413,7 @@ void ReadLayers(const XmlElement& parent, TmxMap& map, const LayerFrame& frame, 
         } else if (n == "objectgroup") {
             ReadObjectGroup(c, map, frame);
         } else if (n == "group") {
-            LayerFrame inner = frame;
-            inner.offsetX += FloatAttr(c, "offsetx", 0);
-            inner.offsetY += FloatAttr(c, "offsety", 0);
-            inner.opacity *= std::clamp(FloatAttr(c, "opacity", 1), 0.0f, 1.0f);
-            inner.visible = frame.visible && BoolAttr(c, "visible", true);
-            ReadLayers(c, map, inner, imageFolder);
+            ReadLayers(c, map, Nested(c, frame), imageFolder);
         }
         // image layers, map properties and editor settings carry nothing the loader builds
     }
