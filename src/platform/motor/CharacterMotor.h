@@ -136,7 +136,7 @@ private:
     Box CurrentBox() const;
     int EffectiveMask() const;
     bool IsOneWay(const Collider2D& c) const;
-    void MoveHorizontally(const Box& box, float& dx, float moveDir);
+    void MoveHorizontally(const Box& box, float& dx, float velocityX);
     void MoveVertically(const Box& box, float& dy, float feetRef, float snap);
 
     Vector2 speed_{};

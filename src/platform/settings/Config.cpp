@@ -1,6 +1,5 @@
 #include "platform/settings/Config.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
