@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/ColliderPose.h"
 #include "platform/physics/Physics2D.h"
 
 namespace engine {
@@ -12,19 +13,7 @@ namespace engine {
 namespace {
 uint32_t nextColliderId = 1;
 
-struct Pose {
-    Vector2 position;
-    float rotation;  // degrees
-    Vector2 scale;
-};
-
-Pose PoseOf(const Transform& t) {
-    Vector3 p = t.position();
-    Vector3 s = t.lossyScale();
-    return {{p.x, p.y}, t.rotation(), {s.x, s.y}};
-}
-
-Vector2 ToWorld(const Pose& pose, Vector2 local) {
+Vector2 ToWorld(const ColliderPose& pose, Vector2 local) {
     Vector2 v{local.x * pose.scale.x, local.y * pose.scale.y};
     if (pose.rotation != 0) {
         float r = pose.rotation * mathf::Deg2Rad, c = std::cos(r), s = std::sin(r);
@@ -126,7 +115,7 @@ void Collider2D::OnDisable() {
 Rect Collider2D::Bounds() const {
     std::vector<ColliderShape> shapes;
     GetShapes(shapes);
-    Pose pose = PoseOf(gameObject().transform());
+    ColliderPose pose = PoseOf(gameObject().transform());
     float minX = 0, minY = 0, maxX = 0, maxY = 0;
     bool any = false;
     auto grow = [&](Vector2 p, float r) {

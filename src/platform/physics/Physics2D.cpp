@@ -6,22 +6,11 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/physics/ColliderPose.h"
 
 namespace engine {
 
 namespace {
-
-struct Pose {
-    Vector2 position;
-    float rotation;
-    Vector2 scale;
-};
-
-Pose PoseOf(const Transform& t) {
-    Vector3 p = t.position();
-    Vector3 s = t.lossyScale();
-    return {{p.x, p.y}, t.rotation(), {s.x, s.y}};
-}
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
@@ -118,7 +107,7 @@ bool Physics2D::LayersIgnored(int layerA, int layerB) const {
 int Physics2D::colliderCount() const { return static_cast<int>(colliders_.size()); }
 
 void Physics2D::Register(Collider2D& c) {
-    Pose pose = PoseOf(c.gameObject().transform());
+    ColliderPose pose = PoseOf(c.gameObject().transform());
     b2BodyDef def;
     def.type = c.moving_ ? b2_dynamicBody : b2_staticBody;
     def.position.Set(pose.position.x, pose.position.y);
@@ -230,7 +219,7 @@ void Physics2D::DeliverDeferred() {
 
 void Physics2D::SyncCollider(Collider2D& c) {
     if (!c.body_) return;
-    Pose pose = PoseOf(c.gameObject().transform());
+    ColliderPose pose = PoseOf(c.gameObject().transform());
     if (!(pose.scale == c.syncedScale_)) {
         c.syncedScale_ = pose.scale;
         c.shapeDirty_ = true;

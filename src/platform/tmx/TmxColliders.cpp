@@ -16,12 +16,10 @@ namespace {
 
 constexpr double kClipperScale = 64.0;  // clipper works on integers: 1/64 map pixel
 
-Vector2 LocalWorld(Vector2 pixel) { return {pixel.x / TmxMap::kPixelsPerUnit, -pixel.y / TmxMap::kPixelsPerUnit}; }
-
 std::vector<Vector2> ToWorld(const std::vector<Vector2>& pixels) {
     std::vector<Vector2> out;
     out.reserve(pixels.size());
-    for (Vector2 p : pixels) out.push_back(LocalWorld(p));
+    for (Vector2 p : pixels) out.push_back(TmxMap::PixelToWorld(p.x, p.y));
     return out;
 }
 
