@@ -50,14 +50,11 @@ def _figure(size, outfit, pose):
     die = pose.get('die', False)
     if crouch:
         # everything above the hips sinks; legs fold
-        drop = (foot - hip) // 2 + (2 if size == 'big' else 1)
-        if size == 'big':
-            drop = 14
+        drop = 14 if size == 'big' else (foot - hip) // 2 + 1
     else:
         drop = 0
     dy = bob + drop
-    hip_y = hip + (drop if crouch else 0) + (bob if not crouch else 0)
-    hip_y = min(hip_y, foot - 3)
+    hip_y = min(hip + (drop if crouch else bob), foot - 3)
     cx = 16
 
     def leg(hdx, fdx, lift, back):
