@@ -150,6 +150,17 @@ TEST_F(ConfigTest, MissingShippedFileFallsBackToBuiltInDefaults) {
     EXPECT_EQ(c.bannerAdUnitId(), kBanner);
 }
 
+TEST_F(ConfigTest, AnInstalledConfigurationUninstallsItselfWhenItGoes) {
+    {
+        Config mine = Config::ForGame();
+        ASSERT_EQ(mine.LoadText("[ads]\nbanner = mine\n", "test.ini"), 0);
+        Config::SetInstance(&mine);
+        EXPECT_EQ(Config::Instance().bannerAdUnitId(), "mine");
+    }
+    // Gone without an explicit reset (an early return): the built-in defaults, not a dangling one.
+    EXPECT_EQ(Config::Instance().bannerAdUnitId(), kBanner);
+}
+
 TEST_F(ConfigTest, TypedValuesOfOtherKinds) {
     Config c({{"game", "lives", ConfigType::Int, true, "3"}, {"game", "music", ConfigType::Bool, true, "on"}});
     EXPECT_EQ(c.GetInt("game", "lives"), 3);

@@ -159,8 +159,6 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         }
         engine.GetSystem<engine::VirtualInput>().StopRecording();
     }
-    engine::Config::SetInstance(nullptr);
-    engine::SettingsStore::SetInstance(nullptr);
     return code;
 }
 

@@ -77,6 +77,10 @@ Config Config::LoadForGame(const std::string& assetsDir, const std::string& data
     return config;
 }
 
+Config::~Config() {
+    if (installed == this) installed = nullptr;
+}
+
 Config& Config::Instance() {
     if (installed) return *installed;
     if (!fallback) fallback = std::make_unique<Config>(ForGame());

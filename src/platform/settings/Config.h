@@ -37,6 +37,11 @@ public:
     static constexpr const char* kFileName = "castlerun.ini";
 
     explicit Config(std::vector<ConfigKey> keys);
+    Config(const Config&) = default;
+    Config(Config&&) = default;
+    Config& operator=(const Config&) = default;
+    Config& operator=(Config&&) = default;
+    ~Config();  // an installed configuration uninstalls itself, as the settings store does
     // The keys the game knows, with built-in defaults (used when the shipped file is missing).
     static Config ForGame();
     // ForGame(), then assetsDir/config/castlerun.ini, then dataDir/castlerun.ini if it exists.
