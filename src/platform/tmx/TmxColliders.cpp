@@ -78,15 +78,16 @@ bool AddShape(GameObject& o, const TmxObject& obj, const TmxMapData& data, const
             }
             if (w <= 0 || h <= 0) return false;
             // a tile object's position is its bottom-left corner
-            auto* box = o.AddComponent<BoxCollider2D>(Vector2{w / 32, h / 32}, Vector2{w / 64, h / 64});
+            Vector2 size{w / TmxMap::kPixelsPerUnit, h / TmxMap::kPixelsPerUnit};
+            auto* box = o.AddComponent<BoxCollider2D>(size, Vector2{size.x / 2, size.y / 2});
             mark(box);
             return true;
         }
         case TmxShape::Rectangle:
             if (obj.width <= 0 || obj.height <= 0) return false;
             if (s.deltaOffset == 0) {
-                auto* box = o.AddComponent<BoxCollider2D>(Vector2{obj.width / 32, obj.height / 32},
-                                                          Vector2{obj.width / 64, -obj.height / 64});
+                Vector2 size{obj.width / TmxMap::kPixelsPerUnit, obj.height / TmxMap::kPixelsPerUnit};
+                auto* box = o.AddComponent<BoxCollider2D>(size, Vector2{size.x / 2, -size.y / 2});
                 mark(box);
                 return true;
             }
