@@ -33,14 +33,14 @@ bool ParseInt32(const std::string& text, int32_t& out) {
 }
 
 bool ParseFiniteFloat(const std::string& text, float& out) {
-    // strtod would also skip leading blanks and read "inf", "nan" and hexadecimal.
-    if (text.empty() || text[0] == ' ' || text[0] == '\t') return false;
+    // strtod alone would also skip leading blanks and read "inf", "nan" and hexadecimal.
+    if (text.empty()) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E')) return false;
     char* end = nullptr;
     errno = 0;
     double v = std::strtod(text.c_str(), &end);
-    if (errno == ERANGE || *end != '\0' || !std::isfinite(v) || !std::isfinite(static_cast<float>(v))) return false;
+    if (errno == ERANGE || *end != '\0' || !std::isfinite(static_cast<float>(v))) return false;  // too big for a float
     out = static_cast<float>(v);
     return true;
 }
