@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "platform/core/Log.h"
 
@@ -13,6 +14,12 @@ namespace {
 
 enum Button { kRun = 0, kJump = 1, kDown = 2, kFire = 3, kPause = 4 };
 enum Axis { kHorizontal = 0, kVertical = 1 };
+// The numbers index the name tables: keep them in step.
+static_assert(std::string_view(kInputButtons[kRun]) == "Run" && std::string_view(kInputButtons[kJump]) == "Jump" &&
+              std::string_view(kInputButtons[kDown]) == "Down" && std::string_view(kInputButtons[kFire]) == "Fire" &&
+              std::string_view(kInputButtons[kPause]) == "Pause" && kInputButtons.size() == 5);
+static_assert(std::string_view(kInputAxes[kHorizontal]) == "Horizontal" &&
+              std::string_view(kInputAxes[kVertical]) == "Vertical" && kInputAxes.size() == 2);
 
 struct KeyBinding {
     SDL_Scancode key;
