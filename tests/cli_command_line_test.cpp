@@ -78,7 +78,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
         {{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is out of range"},
         {{"--seed", "-3"}, "--seed"},
         {{"--level", "0"}, "--level: \"0\" is out of range"},
-        {{"--level", "10000"}, "--level: \"10000\" is out of range"},
+        {{"--level", "10000"}, "--level: \"10000\" is out of range (1 to 9999)"},
         {{"--data-dir"}, "--data-dir needs a value (DIR)"},
         {{"--data-dir", ""}, "--data-dir: is empty"},
         {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" must be a .png file name"},
