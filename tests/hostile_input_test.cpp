@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
+#include "platform/input/InputScript.h"
+#include "platform/settings/Config.h"
 #include "platform/tmx/TmxMapLoader.h"
 
 using namespace engine;
@@ -194,4 +196,27 @@ TEST(HostileFileTest, OnlyRegularFilesAndPipesOfASaneSizeAreRead) {
     EXPECT_TRUE(text->empty());
     EXPECT_EQ(Resources::ReadFile(big, 2000)->size(), 2000u);
     std::filesystem::remove_all(dir);
+}
+
+TEST(HostileTextTest, AFloodOfBadLinesGivesAFewMessagesAndACount) {
+    std::string script;
+    for (int i = 0; i < 200000; ++i) script += "1 Jump banana\n";
+    script += "2 Jump " + std::string(1 << 20, '9') + "9x\n";
+    InputScript s = InputScript::Parse(script, "flood.txt");
+    ASSERT_FALSE(s.ok());
+    ASSERT_EQ(s.errors().size(), FirstProblems::kShown + 1);
+    EXPECT_EQ(s.errors().back(), "flood.txt: 199996 more error(s) not shown");
+    for (const std::string& e : s.errors()) EXPECT_LT(e.size(), 200u) << "no value is echoed whole";
+
+    Log::Sink previous = Log::SetSink([](LogLevel, const std::string&) {});
+    Config config = Config::ForGame();
+    std::string ini = "[ads]\nbanner = x\n";
+    ini.insert(9, 1, '\0');  // "ban\0ner"
+    for (int i = 0; i < 100000; ++i) ini += "unknown" + std::to_string(i) + " = 1\n";
+    EXPECT_EQ(config.LoadText(ini, "user.ini"), 100001);
+    Log::SetSink(previous);
+    ASSERT_EQ(config.messages().size(), FirstProblems::kShown + 1);
+    // the NUL byte is shown, not where the message stops
+    EXPECT_NE(config.messages()[0].find("\\x00"), std::string::npos) << config.messages()[0];
+    EXPECT_EQ(config.messages().back(), "user.ini: 99996 more problem(s) not shown");
 }
