@@ -12,7 +12,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "session/HiddenObject.h"
+#include "common/HiddenObject.h"
 
 namespace game {
 

@@ -1,15 +1,15 @@
 #include "level/LevelLoad.h"
 
-#include "blocks/Block.h"
+#include "common/BlockKind.h"
+#include "common/GameManager.h"
+#include "common/HiddenObject.h"
+#include "common/LevelControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
 #include "platform/render/Camera.h"
-#include "session/GameManager.h"
-#include "session/HiddenObject.h"
-#include "session/LevelManager.h"
 
 namespace game {
 
@@ -213,7 +213,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
 
         if (group == "player") {
             spawnPlayerPosition = p;
-            if (LevelManager* manager = LevelManager::Instance.get()) manager->currentCheckPoint = p;
+            if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
             if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(p);
             if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
             continue;
@@ -248,7 +248,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                     }
                 }
                 Place(group, "destroyableBlockPre", destroyableBlockPre, [&](engine::GameObject& copy) {
-                    Block* block = copy.GetComponent<Block>();
+                    BlockKind* block = copy.GetComponent<BlockKind>();
                     if (!block) return;
                     if (group == "destroyable_blocks") {
                         block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
