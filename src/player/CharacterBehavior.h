@@ -122,6 +122,8 @@ protected:
     engine::Routine RecalculateRaysAfter(float seconds);
     engine::Routine PowerChange(bool mushroom, bool flower);
     void PlayJumpSound();
+    // Starts the jump pressed in the air just before this landing, if there is one.
+    void TakeBufferedJump();
     engine::Collider2D* BodyCollider() const;  // the motor's box
     float FrameDeltaTime() const;
     double GameClock() const;
@@ -142,6 +144,8 @@ protected:
     bool _initialized = false;  // first activation done
     bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
     bool _justLanded = false;            // this frame counts a landing
+    double _bufferedJumpAt = -1;         // game clock of a refused jump press in the air; -1: none
+    bool _bufferedJumpReleased = false;  // that press was released before the landing
 };
 
 }  // namespace game
