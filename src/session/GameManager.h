@@ -11,14 +11,14 @@ namespace game {
 class LevelLoad;
 class CameraController;
 class BackgroundManager;
-class UIManager;
+class GameHud;
 
 class GameManager : public engine::Component {
 public:
     static engine::Ref<LevelLoad> _levelLoad;
     static engine::Ref<CameraController> _camera;
     static engine::Ref<BackgroundManager> _background;
-    static engine::Ref<UIManager> _UIManager;
+    static engine::Ref<GameHud> _UIManager;  // the play scene's HUD
     static bool isGameOver;
     static int32_t _gotCoin;
     static int32_t _heart;

@@ -1,5 +1,6 @@
 #include "session/LevelManager.h"
 
+#include "common/GameHud.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -8,7 +9,6 @@
 #include "session/GameManager.h"
 #include "ui/AudioManager.h"
 #include "ui/BackgroundManager.h"
-#include "ui/UIManager.h"
 
 namespace game {
 
@@ -26,12 +26,12 @@ void LevelManager::KillPlayer() { StartCoroutine(KillPlayerCo()); }
 
 engine::Routine LevelManager::KillPlayerCo() {
     GameManager::_heart -= 1;
-    if (UIManager* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
+    if (GameHud* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
     if (CharacterBehavior* player = _player.get()) player->Kill();
     if (CameraController* camera = GameManager::_camera.get()) camera->FollowsPlayer = false;
     co_await engine::WaitForSeconds{2};
     if (GameManager::_heart < 1) {
-        if (UIManager* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
+        if (GameHud* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
     } else {
         SpawnPlayer();
     }
