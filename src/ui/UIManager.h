@@ -2,16 +2,17 @@
 // The in-game HUD. Only the hearts and the game-over sequence's start are here so far.
 #include <array>
 
-#include "common/GameHud.h"
+#include "common/GameManager.h"
+#include "common/Hud.h"
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
-#include "session/GameManager.h"
 
 namespace game {
 
-class UIManager : public GameHud {
+class UIManager : public Hud {
 public:
     std::array<engine::Ref<engine::GameObject>, 3> heart;  // heart icons, entry 0 first
     int coinToRetrieve = 0;
