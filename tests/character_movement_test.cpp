@@ -8,7 +8,7 @@
 #include "platform/motor/MovingPlatform.h"
 #include "platform/motor/SurfaceModifier.h"
 #include "player/ControllerPhysicsVolume2D.h"
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 
 namespace character_test {
 namespace {

@@ -17,7 +17,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 
 namespace play_test {
 

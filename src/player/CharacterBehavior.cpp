@@ -15,8 +15,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "session/GameManager.h"
-#include "ui/AudioManager.h"
+#include "common/GameManager.h"
+#include "common/AudioManager.h"
 
 namespace game {
 
