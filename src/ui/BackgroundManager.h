@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the level's background pictures. Only its registration and the revert call are here so far.
+// Chooses the level's background pictures. Only its registration and the change and revert calls are here so far.
 #include "platform/core/Component.h"
 #include "session/GameManager.h"
 
@@ -8,6 +8,7 @@ namespace game {
 class BackgroundManager : public engine::Component {
 public:
     void OnEnable() override { GameManager::_background = this; }
+    void ChangeBackground() {}  // the bonus area's look
     void RevertBackground() {}
 };
 
