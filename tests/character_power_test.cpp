@@ -12,8 +12,8 @@
 #include "platform/render/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "player/CameraController.h"
-#include "session/GameManager.h"
-#include "ui/AudioManager.h"
+#include "common/GameManager.h"
+#include "common/AudioManager.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/CharacterBehavior.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 
 namespace game_test {
 

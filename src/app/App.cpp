@@ -9,7 +9,7 @@
 #include "app/Windowed.h"
 #include "content/GameScene.h"
 #include "content/Scenes.h"
-#include "level/MapCheck.h"
+#include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AudioManager.h"
+#include "common/Backdrop.h"
+#include "common/GameManager.h"
+#include "common/LevelControl.h"
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
 #include "common/MMImage.h"
@@ -18,10 +22,6 @@
 #include "platform/render/SpriteRenderer.h"
 #include "player/CameraController.h"
 #include "player/ControllerPhysicsVolume2D.h"
-#include "session/GameManager.h"
-#include "session/LevelManager.h"
-#include "ui/AudioManager.h"
-#include "ui/BackgroundManager.h"
 
 namespace game {
 
@@ -33,6 +33,7 @@ namespace {
 constexpr float kDeadZone = 0.1f;          // horizontal input at or inside this counts as none
 constexpr double kCrouchThreshold = -0.1;  // vertical input below this crouches
 constexpr double kDiveThreshold = -0.8;    // vertical input below this turns a dash into a dive
+constexpr double kJumpBufferSeconds = 0.1;  // a jump pressed this long before a landing is taken on it
 }  // namespace
 
 // --- Parameters --------------------------------------------------------------------------
@@ -131,6 +132,7 @@ void CharacterBehavior::EveryFrame() {
     if (_justLanded) {
         BehaviorState.Jumping = false;
         BehaviorState.DoubleJumping = false;
+        TakeBufferedJump();
     }
     WallClinging();
     Dangling();
@@ -250,10 +252,23 @@ void CharacterBehavior::RunStop() {
     BehaviorState.Running = false;
 }
 
+void CharacterBehavior::TakeBufferedJump() {
+    if (_bufferedJumpAt < 0) return;
+    bool fresh = GameClock() - _bufferedJumpAt <= kJumpBufferSeconds;
+    bool released = _bufferedJumpReleased;
+    _bufferedJumpAt = -1;
+    if (!fresh) return;
+    JumpStart();
+    if (released) JumpStop();  // a tap before the landing still gives the short jump
+}
+
 void CharacterBehavior::JumpStart() {
     if (!_controller) return;
     engine::CharacterMotor& motor = *_controller;
     const engine::MotorState& ms = motor.State();
+    // A press in the air that gives no jump now is kept for a landing that comes soon.
+    _bufferedJumpAt = ms.IsGrounded ? -1 : GameClock();
+    _bufferedJumpReleased = false;
     if (!Permissions.JumpEnabled || !JumpAuthorized() || BehaviorState.IsDead || ms.IsCollidingAbove) return;
 
     CharacterBehaviorParameters& p = BehaviorParameters();
@@ -282,6 +297,7 @@ void CharacterBehavior::JumpStart() {
         motor.DetachFromMovingPlatform();
     }
 
+    _bufferedJumpAt = -1;
     BehaviorState.Jumping = true;
     if (BehaviorState.NumberOfJumpsLeft != p.NumberOfJumps) BehaviorState.DoubleJumping = true;
     BehaviorState.JustStartedJumping = true;
@@ -307,6 +323,7 @@ void CharacterBehavior::JumpStart() {
 }
 
 void CharacterBehavior::JumpStop() {
+    if (_bufferedJumpAt >= 0) _bufferedJumpReleased = true;
     _jumpButtonPressed = false;
     _jumpButtonReleased = true;
 }
@@ -468,7 +485,7 @@ void SetHitProtection(bool on) {
 // The level manager's death sequence (a heart, the camera, the respawn); without one the
 // character simply dies.
 void KillPlayer(CharacterBehavior& character) {
-    if (LevelManager* manager = LevelManager::Instance.get()) manager->KillPlayer();
+    if (LevelControl* manager = LevelControl::Instance()) manager->KillPlayer();
     else character.Kill();
 }
 }  // namespace
@@ -648,7 +665,7 @@ void CharacterBehavior::Fall() {
     Vector3 fall = level ? level->fallPosition : Vector3{0, 0, 0};
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
     AudioManager* audio = AudioManager::Instance();
-    BackgroundManager* background = GameManager::_background.get();
+    Backdrop* background = GameManager::_background.get();
     // Both ends put the view's left edge 3.8 units left of the arrival point.
     auto jumpCamera = [camera](float x) {
         if (!camera) return;

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "common/CanTakeDamage.h"
+#include "common/HiddenObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
-#include "player/CanTakeDamage.h"
 #include "player/CharacterBehaviorParameters.h"
 #include "player/CharacterBehaviorPermissions.h"
 #include "player/CharacterBehaviorState.h"
-#include "session/HiddenObject.h"
 
 namespace engine {
 class Animator;
@@ -116,6 +116,7 @@ public:
     virtual void GetShield();
     virtual void FinishLevel();
     // --- Hidden passages -----------------------------------------------------------------
+    // Enters the hidden passage the character stands in (nothing outside a passage zone).
     virtual void GoEnter();
     virtual engine::Routine GoThroughIE(engine::Vector3 startPos, engine::Vector3 endPos, float time);
     virtual void Fall();
@@ -143,6 +144,8 @@ protected:
     void Flicker(engine::Color color, float period, float duration);
     void SetBodyBig(bool big);
     void PlayJumpSound();
+    // Starts the jump pressed in the air just before this landing, if there is one.
+    void TakeBufferedJump();
     engine::Collider2D* BodyCollider() const;  // the motor's box
     float FrameDeltaTime() const;
     double GameClock() const;
@@ -168,6 +171,8 @@ protected:
     engine::Vector2 _smallBodySize{0, 0};  // the box as built, and its bottom edge
     float _bodyBottom = 0;
     engine::Vector2 _smallHeadOffset{0, 0};
+    double _bufferedJumpAt = -1;         // game clock of a refused jump press in the air; -1: none
+    bool _bufferedJumpReleased = false;  // that press was released before the landing
 };
 
 }  // namespace game
