@@ -557,6 +557,7 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     if (engine::Collider2D* collider = BodyCollider()) collider->SetEnabled(true);
     if (_controller) _controller->CollisionsOn();
     transform().SetPosition(position);
+    transform().SnapDrawnPose();  // no smear from where he died
     Health = BehaviorParameters().MaxHealth;
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", false);
     _inBonusArea = false;  // checkpoints are all in the level itself
