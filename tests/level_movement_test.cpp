@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "play_fixture.h"
@@ -35,6 +36,28 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedge) {
         Frames(30);
         input.SetAxis("Vertical", 0);
         EXPECT_LT(Feet(), ledge.yMax() - 0.5f);
+    }
+}
+
+TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
+    Play(1);
+    input.SetAxis("Horizontal", 1);
+    Transform& body = player->transform();
+    Transform& view = camera->transform();
+    ASSERT_TRUE(FramesUntil([&] { return body.position().x > view.position().x + 0.5f; }));
+    Frames(20);  // the view follows at a steady pace
+    float lastBody = -1e9f, lastView = -1e9f;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        float alpha = engine.time().interpolationAlpha();
+        float b = body.DrawnPosition(alpha).x, v = view.DrawnPosition(alpha).x;
+        EXPECT_GT(b, lastBody) << "frame " << i;
+        EXPECT_GT(v, lastView) << "frame " << i;
+        for (auto [drawn, t] : {std::pair{b, &body}, std::pair{v, &view}}) {
+            EXPECT_GE(drawn, t->stepStartPosition().x - 1e-4f);
+            EXPECT_LE(drawn, t->stepEndPosition().x + 1e-4f);
+        }
+        lastBody = b, lastView = v;
     }
 }
 

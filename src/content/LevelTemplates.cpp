@@ -200,6 +200,8 @@ void FillLevelTemplates(LevelLoad& load) {
     load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
     load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
         o.AddComponent<HiddenObject>();
+        // The zone over the pipe's mouth: a character standing anywhere on the 2-wide pipe is in it.
+        o.AddComponent<engine::BoxCollider2D>(Vector2{2, 1}, Vector2{0, -0.5f})->isTrigger = true;
         Look(o, engine::Sprite{}, kObjectOrder);
         o.AddComponent<content::MarkerLook>();
     });

@@ -28,7 +28,10 @@ public:
     void FixedUpdate() override;
 
     // Puts the camera at `position` at once.
-    void JumpCamera(engine::Vector3 position) { transform().SetPosition(position); }
+    void JumpCamera(engine::Vector3 position) {
+        transform().SetPosition(position);
+        transform().SnapDrawnPose();
+    }
 
     float ViewWidth() const { return CameraBounds.size().x; }
     engine::Vector3 currentVelocity() const { return _currentVelocity; }

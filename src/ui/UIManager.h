@@ -29,6 +29,7 @@ public:
         if (GameManager::_gotCoin < coinToRetrieve) ShowGameOver();
         else ShowRetrieve();
     }
+    void LevelClear() override {}
     void ShowRetrieve() { scene().engine().time().SetTimeScale(0); }
     void ShowGameOver() { scene().engine().time().SetTimeScale(0); }
 };
