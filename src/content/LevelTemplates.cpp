@@ -1,18 +1,22 @@
 #include "content/LevelTemplates.h"
 
 #include <string>
+#include <vector>
 
 #include "blocks/Block.h"
 #include "content/ContentArt.h"
 #include "content/LevelLooks.h"
+#include "level/FallDown.h"
 #include "level/LevelLoad.h"
+#include "level/MovingPlatform.h"
+#include "level/PathMovement.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "session/HiddenObject.h"
+#include "common/HiddenObject.h"
 
 namespace game {
 
@@ -69,22 +73,69 @@ engine::Template BlockTemplate(const char* name) {
 }
 
 // A platform hanging from the top of its cell, centred on it; the player lands on it from above.
-engine::Template PlatformTemplate(const char* name, const char* frames, float width) {
+void PlatformBody(engine::GameObject& o, const char* frames, float width) {
+    o.layer = engine::layers::MovingOneWayPlatforms;
+    auto sheet = content::Sheet("objects");
+    std::vector<engine::Sprite> sprites;
+    if (sheet)
+        for (const engine::Sprite& s : sheet->FramesWithPrefix(std::string(frames) + "_"))
+            sprites.push_back(content::Placed(s, {0.5f, -s.size().y}));
+    Look(o, sprites.empty() ? engine::Sprite{} : sprites.front());
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->AddState("idle", engine::AnimationClip::FromFrames(frames, {sprites.empty() ? engine::Sprite{} : sprites[0]}));
+    if (sprites.size() > 1)
+        c->AddState("shake", engine::AnimationClip::FromFrames(frames, {sprites[0], sprites[1]}, 20));
+    o.AddComponent<engine::Animator>(c);
+    o.AddComponent<engine::BoxCollider2D>(Vector2{width, 0.5f}, Vector2{0.5f, -0.25f});
+}
+
+// How a moving platform travels: offsets from where it is placed, back and forth between the
+// ends, with a rest at each end long enough to step on or off.
+struct Travel {
+    std::vector<engine::Vector3> path;
+    float speed;
+    std::vector<float> delays;
+};
+
+engine::Template MovingPlatformTemplate(const char* name, MovingPlatform::Type type, const char* frames, float width,
+                                        Travel travel) {
     return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = engine::layers::MovingOneWayPlatforms;
-        auto sheet = content::Sheet("objects");
-        std::vector<engine::Sprite> sprites;
-        if (sheet)
-            for (const engine::Sprite& s : sheet->FramesWithPrefix(std::string(frames) + "_"))
-                sprites.push_back(content::Placed(s, {0.5f, -s.size().y}));
-        Look(o, sprites.empty() ? engine::Sprite{} : sprites.front());
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("idle", engine::AnimationClip::FromFrames(frames, {sprites.empty() ? engine::Sprite{} : sprites[0]}));
-        if (sprites.size() > 1)
-            c->AddState("shake", engine::AnimationClip::FromFrames(frames, {sprites[0], sprites[1]}, 20));
-        o.AddComponent<engine::Animator>(c);
-        auto* box = o.AddComponent<engine::BoxCollider2D>(Vector2{width, 0.5f}, Vector2{0.5f, -0.25f});
-        box->isTrigger = false;
+        PlatformBody(o, frames, width);
+        o.AddComponent<MovingPlatform>()->currentType = type;
+        auto* path = o.AddComponent<PathMovement>();
+        path->Path = travel.path;
+        path->LoopPath = false;
+        path->Speed = travel.speed;
+        path->Delays = travel.delays;
+    });
+}
+
+// Rises from its place to four cells higher: onto a wall, up to coins.
+engine::Template VerticalPlatform() {
+    return MovingPlatformTemplate("verticalMovingPlatform", MovingPlatform::Type::Vertical, "platform", 3,
+                                  {{{0, 0, 0}, {0, 4, 0}}, 1.5f, {1, 1}});
+}
+
+// Ferries across a pit of four cells.
+engine::Template HorizontalPlatform() {
+    return MovingPlatformTemplate("horizontalMovingPlatform", MovingPlatform::Type::horizontal, "platform", 3,
+                                  {{{0, 0, 0}, {4, 0, 0}}, 2, {0.5f, 0.5f}});
+}
+
+// A small platform climbing in two steps up and right, then back.
+engine::Template ZigzagPlatform() {
+    return MovingPlatformTemplate("zigzagMovingPlatform", MovingPlatform::Type::zigzag, "platform_small", 2,
+                                  {{{0, 0, 0}, {2, 2, 0}, {4, 0, 0}, {6, 2, 0}}, 1.5f, {0.5f, 0, 0, 0.5f}});
+}
+
+// Drops away once the player touches it, slowly enough to jump off again. Its box is a trigger
+// (as the map's ground is): the motor stands on it, and it hears the player standing there.
+engine::Template GravityPlatform() {
+    return engine::Template("gravityPlatform", [](engine::GameObject& o) {
+        PlatformBody(o, "platform_gravity", 3);
+        o.GetComponent<engine::BoxCollider2D>()->isTrigger = true;
+        o.AddComponent<FallDown>()->speedFall = 3;
+        o.AddComponent<PlatformGravity>();
     });
 }
 
@@ -111,16 +162,8 @@ engine::Template EnemyTemplate(const char* name, const std::string& kind, bool c
     });
 }
 
-}  // namespace
-
-void FillLevelTemplates(LevelLoad& load) {
-    load.coinPre = engine::Template("coinPre", [](engine::GameObject& o) {
-        Animated(o, "objects", "coin", 10, true, kCellCentre);
-    });
-    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
-    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
-    load.checkPointPre = Static("checkPointPre", "checkpoint_0", kCellBottom);
-    load.finishPre = engine::Template("finishPre", [](engine::GameObject& o) {
+engine::Template Finish() {
+    return engine::Template("finishPre", [](engine::GameObject& o) {
         // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
         auto sheet = content::Sheet("objects");
         if (!sheet) return;
@@ -138,47 +181,72 @@ void FillLevelTemplates(LevelLoad& load) {
         gate->transform().SetLocalPosition({6, -1, 0});
         Look(*gate, content::Placed(sheet->Get("gate_0"), {0, 0}), kObjectOrder - 1);
     });
-    load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
-        o.AddComponent<HiddenObject>();
-        Look(o, engine::Sprite{}, kObjectOrder);
-        o.AddComponent<content::MarkerLook>();
-    });
-    load.enemyObstacle = engine::Template("enemyObstacle", [](engine::GameObject& o) {
-        o.tag = "EnemyObstacle";
-        CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
-    });
-    load.verticalMovingPlatform = PlatformTemplate("verticalMovingPlatform", "platform", 3);
-    load.horizontalMovingPlatform = PlatformTemplate("horizontalMovingPlatform", "platform", 3);
-    load.zigzagMovingPlatform = PlatformTemplate("zigzagMovingPlatform", "platform_small", 2);
-    load.gravityPlatform = PlatformTemplate("gravityPlatform", "platform_gravity", 3);
-    load.trampOlinePre = Static("trampOlinePre", "trampoline_0", kCellBottom);
-    load.standDestroyPre = engine::Template("standDestroyPre", [](engine::GameObject& o) {
+}
+
+engine::Template StandDestroy() {
+    return engine::Template("standDestroyPre", [](engine::GameObject& o) {
         o.layer = engine::layers::Platforms;
         CellBox(o, {1, 1}, false);
         auto sheet = content::Sheet("objects");
         auto frames = content::PlacedFrames(sheet.get(), "stand", kCellBottom);
         Look(o, frames.empty() ? engine::Sprite{} : frames.front());
     });
-    load.beetlePre = EnemyTemplate("beetlePre", "beetle");
-    load.snailPre = EnemyTemplate("snailPre", "snail");
-    load.frogPre = EnemyTemplate("frogPre", "frog");
-    load.vBird = EnemyTemplate("vBird", "vbird");
-    load.cactusPre = EnemyTemplate("cactusPre", "cactus");
-    load.fishSeaPre = EnemyTemplate("fishSeaPre", "sea_fish");
-    load.crabPre = EnemyTemplate("crabPre", "crab");
-    load.octoPre = EnemyTemplate("octoPre", "octopus");
-    load.birdPre = EnemyTemplate("birdPre", "bird");
-    load.fireballPre = EnemyTemplate("fireballPre", "fireball", true);
-    load.sawPre = EnemyTemplate("sawPre", "saw", true);
-    load.chainPre = EnemyTemplate("chainPre", "chain", true);
+}
+
+}  // namespace
+
+void FillLevelTemplates(LevelLoad& load) {
+    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
+    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
+    load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
+        o.AddComponent<HiddenObject>();
+        // The zone over the pipe's mouth: a character standing anywhere on the 2-wide pipe is in it.
+        o.AddComponent<engine::BoxCollider2D>(Vector2{2, 1}, Vector2{0, -0.5f})->isTrigger = true;
+        Look(o, engine::Sprite{}, kObjectOrder);
+        o.AddComponent<content::MarkerLook>();
+    });
+    // The catalogues: the map's name, the template field (the template's name) and its builder.
+    load.groupTemplates = {
+        {"checkpoint", Static("checkPointPre", "checkpoint_0", kCellBottom)},
+        {"finish", Finish()},
+        {"coins", engine::Template("coinPre",
+                                   [](engine::GameObject& o) { Animated(o, "objects", "coin", 10, true, kCellCentre); })},
+        {"stand_destroy_blocks", StandDestroy()},
+        {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
+        {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
+             o.tag = "EnemyObstacle";
+             CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
+         })},
+        {"platform_vertical", VerticalPlatform()},
+        {"platform_vertical_multiple", VerticalPlatform()},
+        {"platform_motor", VerticalPlatform()},
+        {"platform_motor_big", VerticalPlatform()},
+        {"platform_horizontal", HorizontalPlatform()},
+        {"platform_gravity", GravityPlatform()},
+        {"platform_zigzag", ZigzagPlatform()},
+    };
+    load.enemyTemplates = {
+        {"worm", EnemyTemplate("beetlePre", "beetle")},
+        {"snail", EnemyTemplate("snailPre", "snail")},
+        {"frog", EnemyTemplate("frogPre", "frog")},
+        {"vbird", EnemyTemplate("vBird", "vbird")},
+        {"cactus", EnemyTemplate("cactusPre", "cactus")},
+        {"crab", EnemyTemplate("crabPre", "crab")},
+        {"octopus", EnemyTemplate("octoPre", "octopus")},
+        {"bird", EnemyTemplate("birdPre", "bird")},
+        {"chain", EnemyTemplate("chainPre", "chain", true)},
+        {"saw", EnemyTemplate("sawPre", "saw", true)},
+        {"fireball", EnemyTemplate("fireballPre", "fireball", true)},
+        {"spider", EnemyTemplate("spiderPre", "spider")},
+        {"turtle", EnemyTemplate("turtlePre", "turtle")},
+        {"ffish", EnemyTemplate("ffishPre", "ffish")},
+        {"hedgehog", EnemyTemplate("hedgehogPre", "hedgehog")},
+        {"sea_fish", EnemyTemplate("fishSeaPre", "sea_fish")},
+    };
     load.skeletonPre1 = EnemyTemplate("skeletonPre1", "skeleton1");
     load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
     load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
     load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
-    load.spiderPre = EnemyTemplate("spiderPre", "spider");
-    load.turtlePre = EnemyTemplate("turtlePre", "turtle");
-    load.ffishPre = EnemyTemplate("ffishPre", "ffish");
-    load.hedgehogPre = EnemyTemplate("hedgehogPre", "hedgehog");
     load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
         // A one-unit square the loader stretches over the bonus area. Only a plain corner of the
         // water frame is used: stretched that far, its sparkles would turn into big light boxes.

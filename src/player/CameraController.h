@@ -9,8 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "session/Bounds.h"
-#include "session/GameManager.h"
+#include "common/Bounds.h"
 
 namespace game {
 
@@ -29,7 +28,10 @@ public:
     void FixedUpdate() override;
 
     // Puts the camera at `position` at once.
-    void JumpCamera(engine::Vector3 position) { transform().SetPosition(position); }
+    void JumpCamera(engine::Vector3 position) {
+        transform().SetPosition(position);
+        transform().SnapDrawnPose();
+    }
 
     float ViewWidth() const { return CameraBounds.size().x; }
     engine::Vector3 currentVelocity() const { return _currentVelocity; }

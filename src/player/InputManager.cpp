@@ -1,30 +1,22 @@
 #include "player/InputManager.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "player/CharacterBehavior.h"
-#if __has_include("player/CharacterShoot.h")
 #include "player/CharacterShoot.h"
-#define CASTLE_HAS_CHARACTER_SHOOT 1
-#endif
 
 namespace game {
 
 namespace {
 
-// The passage entry lands with the character's power-up and passage handling.
-template <class C> void GoEnter(C& character) {
-    if constexpr (requires { character.GoEnter(); }) character.GoEnter();
-}
-
-// The flower's shots go through the character's shooter, which lands with the projectiles.
-void Fire([[maybe_unused]] CharacterBehavior& character, [[maybe_unused]] bool down, [[maybe_unused]] bool held) {
-#ifdef CASTLE_HAS_CHARACTER_SHOOT
+// The flower's shots go through the character's shooter.
+void Fire(CharacterBehavior& character, bool down, bool held) {
     CharacterShoot* shooter = character.GetComponent<CharacterShoot>();
     if (!shooter) return;
     if (down) shooter->ShootOnce();
     if (held) shooter->ShootStart();
-#endif
 }
 
 }  // namespace
@@ -47,12 +39,15 @@ void InputManager::Update() {
 
     player.SetHorizontalMove(input.GetAxis("Horizontal"));
     player.SetVerticalMove(input.GetAxis("Vertical"));
+    // Every press and release of this frame in the order they came, so a tap or a quick re-press
+    // between two frames is not lost.
+    std::vector<bool> run = input.GetButtonChanges("Run");
+    for (bool pressed : run) pressed ? player.RunStart() : player.RunStop();
     // Every held frame, so a run asked for in the air starts on landing.
-    if (input.GetButtonDown("Run") || input.GetButton("Run")) player.RunStart();
-    if (input.GetButtonUp("Run")) player.RunStop();
-    if (input.GetButtonDown("Jump")) player.JumpStart();
-    if (input.GetButtonUp("Jump")) player.JumpStop();
-    if (input.GetButtonDown("Down")) GoEnter(player);
+    if (run.empty() && input.GetButton("Run")) player.RunStart();
+    for (bool pressed : input.GetButtonChanges("Jump")) pressed ? player.JumpStart() : player.JumpStop();
+    for (bool pressed : input.GetButtonChanges("Down"))
+        if (pressed) player.GoEnter();
     if (player.currentState == CharacterBehavior::FLOWER) Fire(player, input.GetButtonDown("Fire"), input.GetButton("Fire"));
 }
 

@@ -65,10 +65,10 @@ Config::Config(std::vector<ConfigKey> keys) {
 }
 
 Config Config::ForGame() {
-    // Clearly fake identifiers: the real ones are set in the shipped or the user's file.
+    // The house-ad units of the local ads service; an empty identifier switches that kind off.
     return Config({
-        {"ads", "banner", ConfigType::Text, true, "ca-app-pub-0000000000000000/0000000000"},
-        {"ads", "interstitial", ConfigType::Text, true, "ca-app-pub-0000000000000000/0000000001"},
+        {"ads", "banner", ConfigType::Text, false, "castlerun-house-banner"},
+        {"ads", "interstitial", ConfigType::Text, false, "castlerun-house-interstitial"},
         {"ads", "rewarded", ConfigType::Text, false, ""},
         {"privacy", "opt_out_url", ConfigType::Url, true, "https://castlerun.example/privacy-opt-out"},
     });

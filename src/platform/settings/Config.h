@@ -3,7 +3,7 @@
 //
 //   # comment            ; comment too (only as the first thing on a line)
 //   [ads]
-//   banner = ca-app-pub-0000000000000000/0000000000
+//   banner = castlerun-house-banner
 //
 // Values are taken literally (no quotes, no escapes, no comments after a value); spaces around
 // the key and the value are dropped. The shipped file assets/config/castlerun.ini is read first,
