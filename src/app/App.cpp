@@ -129,8 +129,9 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         engine::Engine engine(engineOptions);
         game::RegisterGameScenes(engine);
         engine.GetSystem<engine::Audio>().UseDefaultBackend(options.headless);
-        // A level without a map would be stored and opened empty on every later run.
-        if (options.level && !engine.resources().HasText("Level" + std::to_string(*options.level))) {
+        // A level without a map would be stored and opened empty on every later run (a map file
+        // given with --map brings its own).
+        if (options.level && !played && !engine.resources().HasText("Level" + std::to_string(*options.level))) {
             std::fprintf(stderr, "castlerun: --level: no map for level %lld\n", static_cast<long long>(*options.level));
             return 1;
         }
