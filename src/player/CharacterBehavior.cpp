@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
@@ -465,14 +466,14 @@ void CharacterBehavior::Dangling() {
 
 engine::Routine CharacterBehavior::ResetLayerCollision(float delay) {
     co_await engine::WaitForSeconds{delay};
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, false);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, false);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::Enemies, false);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::EnemyProjectiles, false);
 }
 
 void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
     if (HurtEffect) scene().Instantiate(HurtEffect, transform().position(), transform().rotation());
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, true);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, true);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::Enemies, true);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::EnemyProjectiles, true);
     StartCoroutine(ResetLayerCollision(0.5f));
     // TODO(power-ups and damage): hit flicker of the sprite.
     Health -= damage;
