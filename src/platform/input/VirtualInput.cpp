@@ -60,8 +60,11 @@ VirtualInput::VirtualInput(Engine& engine)
     codeAxes_.assign(axisNames_.size(), 0.0f);
     axes_ = recordedAxes_ = codeAxes_;
     codeButtons_.assign(buttonNames_.size(), false);
-    pressedSince_ = held_ = down_ = up_ = recordedHeld_ = codeButtons_;
+    live_ = held_ = down_ = up_ = codeButtons_;
 }
+
+int VirtualInput::AxisIndex(const std::string& name) const { return IndexOfName(axisNames_, name); }
+int VirtualInput::ButtonIndex(const std::string& name) const { return IndexOfName(buttonNames_, name); }
 
 VirtualInput::~VirtualInput() {
     StopRecording();
@@ -100,6 +103,13 @@ bool VirtualInput::GetButtonUp(const std::string& name) const {
     int i = ButtonIndex(name);
     return i >= 0 && up_[static_cast<size_t>(i)];
 }
+std::vector<bool> VirtualInput::GetButtonChanges(const std::string& name) const {
+    std::vector<bool> out;
+    int i = ButtonIndex(name);
+    for (const ButtonEdge& e : edges_)
+        if (e.button == i) out.push_back(e.pressed);
+    return out;
+}
 
 bool VirtualInput::SetAxis(const std::string& name, float value) {
     int i = AxisIndex(name);
@@ -117,8 +127,8 @@ bool VirtualInput::PressButton(const std::string& name) {
         Log::Warning("input: no button named \"" + name + "\"");
         return false;
     }
-    if (!codeButtons_[static_cast<size_t>(i)]) MarkPressed(i);
     codeButtons_[static_cast<size_t>(i)] = true;
+    NoteChanges();
     return true;
 }
 
@@ -129,6 +139,7 @@ bool VirtualInput::ReleaseButton(const std::string& name) {
         return false;
     }
     codeButtons_[static_cast<size_t>(i)] = false;
+    NoteChanges();
     return true;
 }
 
@@ -137,6 +148,21 @@ void VirtualInput::SetDeadZone(float deadZone) { deadZone_ = std::clamp(deadZone
 // ---- events ----
 
 void VirtualInput::HandleEvent(const SDL_Event& e) {
+    HandleSourceEvent(e);
+    NoteChanges();
+}
+
+void VirtualInput::NoteChanges() {
+    for (int b = 0; b < static_cast<int>(live_.size()); ++b) {
+        size_t i = static_cast<size_t>(b);
+        bool now = SourceHeld(b);
+        if (now == live_[i]) continue;
+        live_[i] = now;
+        pending_.push_back({b, now});
+    }
+}
+
+void VirtualInput::HandleSourceEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) KeyChanged(e.key.keysym.scancode, true);
@@ -153,10 +179,7 @@ void VirtualInput::HandleEvent(const SDL_Event& e) {
             auto phase = e.type == SDL_FINGERDOWN   ? TouchControls::FingerPhase::Down
                          : e.type == SDL_FINGERUP ? TouchControls::FingerPhase::Up
                                                   : TouchControls::FingerPhase::Move;
-            for (const std::string& id : touch_.HandleFinger(phase, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x,
-                                                             e.tfinger.y))
-                if (const TouchZone* z = touch_.Find(id))
-                    if (int b = ButtonIndex(z->button); b >= 0) MarkPressed(b);
+            touch_.HandleFinger(phase, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -178,9 +201,7 @@ void VirtualInput::KeyChanged(int scancode, bool down) {
         keys_.erase(scancode);
         return;
     }
-    if (!keys_.insert(scancode).second) return;  // already held
-    for (const KeyButton& b : keyButtons_)
-        if (b.scancode == scancode) MarkPressed(b.button);
+    keys_.insert(scancode);
 }
 
 void VirtualInput::PadAdded(int deviceIndex) {
@@ -209,9 +230,6 @@ void VirtualInput::PadRemoved(int32_t which) {
     Log::Info("input: game controller disconnected");
 }
 
-int VirtualInput::AxisIndex(const std::string& name) const { return IndexOfName(axisNames_, name); }
-int VirtualInput::ButtonIndex(const std::string& name) const { return IndexOfName(buttonNames_, name); }
-
 VirtualInput::Pad& VirtualInput::PadFor(int32_t which) {
     Pad& pad = pads_[which];
     pad.buttons.resize(buttonNames_.size(), false);
@@ -227,12 +245,8 @@ void VirtualInput::PadButton(int32_t which, int button, bool down) {
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
         default: break;
     }
-    for (const PadButtonBinding& b : padButtons_) {
-        if (b.padButton != button) continue;
-        size_t i = static_cast<size_t>(b.button);
-        if (down && !pad.buttons[i] && !(b.button == stickDown_ && pad.stickDown)) MarkPressed(b.button);
-        pad.buttons[i] = down;
-    }
+    for (const PadButtonBinding& b : padButtons_)
+        if (b.padButton == button) pad.buttons[static_cast<size_t>(b.button)] = down;
 }
 
 void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
@@ -242,10 +256,7 @@ void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
         pad.stickX = v;
     } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
         pad.stickY = -v;  // the stick reports down as positive
-        bool stickDown = pad.stickY < -kStickDownThreshold;
-        if (stickDown_ >= 0 && stickDown && !pad.stickDown && !pad.buttons[static_cast<size_t>(stickDown_)])
-            MarkPressed(stickDown_);
-        pad.stickDown = stickDown;
+        pad.stickDown = pad.stickY < -kStickDownThreshold;
     }
 }
 
@@ -300,16 +311,15 @@ bool VirtualInput::SourceHeld(int button) const {
 void VirtualInput::BeforeUpdate() {
     frame_ = engine_.time().frameCount();
     ApplyScriptEvents();
+    NoteChanges();  // sources changed by other paths than events (touch controls driven directly)
     for (int a = 0; a < static_cast<int>(axes_.size()); ++a) axes_[static_cast<size_t>(a)] = SourceAxis(a);
-    for (int b = 0; b < static_cast<int>(held_.size()); ++b) {
-        size_t i = static_cast<size_t>(b);
-        // A press since the last frame holds the button for at least this frame.
-        bool held = SourceHeld(b) || pressedSince_[i];
-        down_[i] = held && !held_[i];
-        up_[i] = !held && held_[i];
-        held_[i] = held;
-        pressedSince_[i] = false;
-    }
+    edges_.swap(pending_);
+    pending_.clear();
+    std::fill(down_.begin(), down_.end(), false);
+    std::fill(up_.begin(), up_.end(), false);
+    for (const ButtonEdge& e : edges_) (e.pressed ? down_ : up_)[static_cast<size_t>(e.button)] = true;
+    // The press frame counts as held, even for a tap that is over by now.
+    for (size_t i = 0; i < held_.size(); ++i) held_[i] = live_[i] || down_[i];
     Record();
 }
 
@@ -347,7 +357,6 @@ bool VirtualInput::StartRecording(const std::string& path) {
     }
     recordPath_ = path;
     std::fill(recordedAxes_.begin(), recordedAxes_.end(), 0.0f);
-    std::fill(recordedHeld_.begin(), recordedHeld_.end(), false);
     recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
     recordOut_.flush();
     return true;
@@ -369,11 +378,9 @@ void VirtualInput::Record() {
         recordOut_ << InputScript::FormatLine({frame_, axisNames_[i], axes_[i], true}) << '\n';
         wrote = true;
     }
-    for (int b = 0; b < static_cast<int>(held_.size()); ++b) {
-        size_t i = static_cast<size_t>(b);
-        if (held_[i] == recordedHeld_[i]) continue;
-        recordedHeld_[i] = held_[i];
-        recordOut_ << InputScript::FormatLine({frame_, buttonNames_[i], held_[i] ? 1.0f : 0.0f, false}) << '\n';
+    for (const ButtonEdge& e : edges_) {
+        size_t i = static_cast<size_t>(e.button);
+        recordOut_ << InputScript::FormatLine({frame_, buttonNames_[i], e.pressed ? 1.0f : 0.0f, false}) << '\n';
         wrote = true;
     }
     if (wrote) {
