@@ -315,8 +315,8 @@ TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
         Vector3 start = platform->transform().position();
         Ride ride = RideOn(*platform, falling ? 1 : 8);  // the falling one reaches the floor after 1.3 s
         EXPECT_GT(Vector3::Distance(platform->transform().position(), start) + (falling ? 0 : 1), 1.0f);
-        EXPECT_LT(ride.slide, 0.1f);
-        EXPECT_LT(ride.gap, 0.1f);
+        EXPECT_LT(ride.slide, 0.01f);
+        EXPECT_LT(ride.gap, 0.01f);
         EXPECT_EQ(ride.airborneFrames, 0);
         EXPECT_FALSE(character->BehaviorState.IsDead);
     }
@@ -335,8 +335,8 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
             camera->JumpCamera({platform->transform().position().x + 2, c.y, c.z});
             Ride ride = RideOn(*platform, 8);
             ++ridden;
-            EXPECT_LT(ride.slide, 0.1f);
-            EXPECT_LT(ride.gap, 0.1f);
+            EXPECT_LT(ride.slide, 0.01f);
+            EXPECT_LT(ride.gap, 0.01f);
             EXPECT_EQ(ride.airborneFrames, 0);
         }
     }

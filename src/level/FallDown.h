@@ -15,6 +15,8 @@ public:
     float speedFall = 0;  // units per second, set with the template
     bool _isFalled = false;
 
+    FallDown() { RunFixedStepFirst(); }  // riders move with it in the same step
+
     // Starts the fall; it cannot be stopped, and a second call changes nothing.
     void Fall() { _isFalled = true; }
 

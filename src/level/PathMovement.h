@@ -61,6 +61,8 @@ public:
     int32_t _currentIndex = 0;
     bool _flip = false;  // mirror the object by its direction of travel
 
+    PathMovement() { RunFixedStepFirst(); }  // riders move with the platform in the same step
+
     void Start() override;
     void FixedUpdate() override;
     virtual void MoveAlongThePath();
