@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "game_fixture.h"
 
 using app::CommandLine;
 using app::ParseCommandLine;
@@ -99,7 +100,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
-                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--help",
+                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--help",
                              "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
@@ -298,6 +299,43 @@ TEST_F(CastlerunTest, BadCommandLineExitsWith2AndSaysWhy) {
     ProgramRun u = RunCastlerun("--warp 9");
     EXPECT_EQ(u.exitCode, 2);
     EXPECT_NE(u.err.find("unknown flag --warp"), std::string::npos) << u.err;
+}
+
+TEST_F(CastlerunTest, MapFlagPlaysAMapFileAndRefusesABadOne) {
+    // Three coins on the ground; the character starts above a trap and dies in it once.
+    std::string map = game_test::TestMap(40)
+                          .Rect("physics", 0, 14, 40, 4)
+                          .Rect("trap", 10, 14, 2, 4)
+                          .Point("player", 10, 9)
+                          .Point("coins", 20, 13)
+                          .Point("coins", 21, 13)
+                          .Point("coins", 22, 13)
+                          .Text();
+    std::FILE* f = std::fopen((dir + "/mine.tmx").c_str(), "w");
+    std::fputs(map.c_str(), f);
+    std::fclose(f);
+    ProgramRun r = RunCastlerun("--headless --frames 60 --map " + dir + "/mine.tmx --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["hearts"], "2");
+    EXPECT_EQ(members["coins"], "0");
+    EXPECT_EQ(members["power"], "\"small\"");
+    EXPECT_EQ(members["shield"], "0");
+    EXPECT_EQ(members["inBonusArea"], "false");
+    EXPECT_NE(members["live"].find("\"coinPre\":3"), std::string::npos) << members["live"];
+
+    std::FILE* b = std::fopen((dir + "/bad.tmx").c_str(), "w");
+    std::fputs("<map width=\"4\"><layer name=\"main\"><data encoding=\"csv\">1,x</data></layer></map>", b);
+    std::fclose(b);
+    ProgramRun bad = RunCastlerun("--headless --frames 5 --map " + dir + "/bad.tmx --data-dir " + dir);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find(dir + "/bad.tmx:"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+    ProgramRun missing = RunCastlerun("--headless --map " + dir + "/none.tmx --data-dir " + dir);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read the map file"), std::string::npos) << missing.err;
 }
 
 TEST_F(CastlerunTest, VersionAndHelp) {

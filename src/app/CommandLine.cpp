@@ -97,6 +97,8 @@ const std::vector<Flag>& Flags() {
         {"--screenshot", "FILE.png", "save the last frame as a PNG", Path(&CommandLine::screenshotFile, ".png")},
         {"--fps", nullptr, "show the frame time", Switch(&CommandLine::fps)},
         {"--check-map", "FILE.tmx", "check a level map and print its facts as JSON", Path(&CommandLine::checkMap)},
+        {"--map", "FILE.tmx", "play this map file as the level (number from --level, else 1)",
+         Path(&CommandLine::mapFile)},
         {"--help", nullptr, "show this help", Switch(&CommandLine::help)},
         {"--version", nullptr, "show the version", Switch(&CommandLine::version)},
     };

@@ -145,6 +145,7 @@ void BuildCharacter(engine::GameObject& player) {
     p.WallJumpForce = {CharacterTuning::WallJumpPush, CharacterTuning::WallJumpHeight};
     character->TouchTheGroundEffect = TouchTheGroundEffect();
     character->HurtEffect = HurtEffect();
+    character->BigBodySize = {CharacterTuning::BodyWidth, CharacterTuning::BigBodyHeight};
 
     // Head-room probe for standing up from a crouch: the upper half of the body.
     engine::GameObject* head = player.scene().CreateObject("Head", &player);

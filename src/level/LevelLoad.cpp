@@ -72,7 +72,8 @@ void LevelLoad::LoadMap() {
     TiledMap = engine::TmxMapLoader::CreateMap(
         _Map, MapsPath, &gameObject(), defaultMaterial, sortingOrder, false,
         [this](engine::TmxMap& map) { OnMapLoaded(map); }, tileObjectEllipsePrecision, simpleTileObjectCalculation,
-        clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName);
+        clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName,
+        mapImageFolder);
     // The map loader stopped at a bad element and built the tiles before it; the colliders and
     // objects before that element are built too, nothing from it on.
     if (TiledMap && !TiledMap->ok) {

@@ -459,7 +459,8 @@ std::shared_ptr<TmxMap> TmxMapLoader::CreateMap(const std::string& mapText, cons
                                                 int ellipsePrecision, bool simpleTileObjectCalculation,
                                                 double clipperArcTolerance, double clipperMiterLimit,
                                                 ClipperJoinType joinType, ClipperEndType endType, float deltaOffset,
-                                                const std::string& sourceName) {
+                                                const std::string& sourceName,
+                                                const std::string& firstImageFolder) {
     auto map = std::make_shared<TmxMap>();
     map->sourceName = sourceName;
     map->parent = parent;
@@ -479,6 +480,11 @@ std::shared_ptr<TmxMap> TmxMapLoader::CreateMap(const std::string& mapText, cons
     Resources& resources = parent->scene().engine().resources();
     std::string folder = Resources::IsSafeName(mapsPath) ? resources.Path(mapsPath) : resources.Path("Maps");
     Parse(mapText, folder, *map);
+    if (!firstImageFolder.empty())
+        for (auto& ts : map->data.tilesets) {
+            std::string beside = firstImageFolder + "/" + FileNameOf(ts.imagePath);
+            if (std::ifstream(beside).good()) ts.imagePath = beside;
+        }
     if (!map->ok) Log::Error(map->error);
 
     // Tile layers: what was read before a problem is still built.
