@@ -37,9 +37,11 @@ protected:
             character = player->AddComponent<CharacterBehavior>();
             camera = s.CreateObject("Main Camera")->AddComponent<CameraController>();
             camera->transform().SetPosition({5, 3, -10});
-            GameObject* hud = s.CreateObject("HUD");
-            ui = hud->AddComponent<UIManager>();
-            for (int i = 0; i < 3; ++i) ui->heart[i] = s.CreateObject("heart" + std::to_string(i), hud);
+            if (withHud) {
+                GameObject* hud = s.CreateObject("HUD");
+                ui = hud->AddComponent<UIManager>();
+                for (int i = 0; i < 3; ++i) ui->heart[i] = s.CreateObject("heart" + std::to_string(i), hud);
+            }
             GameObject* sound = s.CreateObject("AudioManager");
             sound->AddComponent<AudioManager>()->mainMusic = sound->AddComponent<AudioSource>();
             s.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -73,6 +75,7 @@ protected:
     Log::Sink previousSink;
     std::vector<std::string> log;
     bool withBounds = false;
+    bool withHud = true;
     GameObject* player = nullptr;
     CharacterBehavior* character = nullptr;
     CameraController* camera = nullptr;
@@ -136,6 +139,20 @@ TEST_F(SessionTest, LastHeartLostStartsGameOverInsteadOfRespawn) {
     EXPECT_EQ(engine.time().timeScale(), 1);
     Seconds(1.0);  // the game-over sequence opens its dialog a second later
     EXPECT_EQ(engine.time().timeScale(), 0);
+}
+
+TEST_F(SessionTest, WithoutAGameOverScreenTheLastHeartStartsTheLevelAgain) {
+    withHud = false;
+    Start();
+    LevelManager* first = manager;
+    for (int death = 1; death <= 3; ++death) {
+        manager->KillPlayer();
+        Seconds(2.1);
+    }
+    // never a dead character falling with no way out: a fresh attempt with three hearts
+    EXPECT_NE(LevelManager::Instance.get(), first);
+    EXPECT_EQ(GameManager::_heart, 3);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
 }
 
 TEST_F(SessionTest, TwoKillsWithinTwoSecondsCostTwoHeartsAndRunTwoRoutines) {
