@@ -63,6 +63,10 @@ public:
     void DetectTouchScreen();
     // SDL events: keys, controllers (added / removed / buttons / axes), fingers, focus loss.
     void HandleEvent(const SDL_Event& event);
+    // The window lost the focus or the app went to the background: held keys and fingers are
+    // released. The count lets the game pause when it happens.
+    void LoseFocus();
+    unsigned focusLosses() const { return focusLosses_; }
 
     TouchControls& touch() { return touch_; }
     const TouchControls& touch() const { return touch_; }
@@ -143,6 +147,7 @@ private:
     std::vector<KeyAxis> keyAxes_;
     std::vector<PadButtonBinding> padButtons_;
     int stickX_ = -1, stickY_ = -1, stickDown_ = -1;
+    unsigned focusLosses_ = 0;
     TouchControls touch_;
     float deadZone_ = 0.2f;
 
