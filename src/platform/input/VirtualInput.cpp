@@ -353,16 +353,22 @@ bool VirtualInput::StartRecording(const std::string& path) {
         return false;
     }
     recordPath_ = path;
+    recordFailed_ = false;
     recordedAxes_.fill(0);
     recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
     recordOut_.flush();
     return true;
 }
 
-void VirtualInput::StopRecording() {
-    if (!recordOut_.is_open()) return;
-    recordOut_.close();
-    if (recordOut_.fail()) Log::Error("input: writing the recording " + recordPath_ + " failed");
+bool VirtualInput::StopRecording() {
+    if (recordOut_.is_open()) {
+        recordOut_.close();
+        if (recordOut_.fail()) {
+            Log::Error("input: writing the recording " + recordPath_ + " failed");
+            recordFailed_ = true;
+        }
+    }
+    return !recordFailed_;
 }
 
 void VirtualInput::Record() {
@@ -385,6 +391,7 @@ void VirtualInput::Record() {
         if (!recordOut_) {
             Log::Error("input: writing the recording " + recordPath_ + " failed; recording stopped");
             recordOut_.close();
+            recordFailed_ = true;
         }
     }
 }

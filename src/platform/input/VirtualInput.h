@@ -81,7 +81,8 @@ public:
     // Writes every change of a reading, with its frame, in the script format, so the run can be
     // replayed exactly. Returns false (and logs) if the file cannot be written.
     bool StartRecording(const std::string& path);
-    void StopRecording();
+    // Ends the recording; false when any of it could not be written (a full disk, say).
+    bool StopRecording();
     bool recording() const { return recordOut_.is_open(); }
 
     unsigned long long frame() const { return frame_; }  // frame of the current readings
@@ -145,6 +146,7 @@ private:
 
     std::ofstream recordOut_;
     std::string recordPath_;
+    bool recordFailed_ = false;
     std::array<float, kAxes> recordedAxes_{};
 };
 
