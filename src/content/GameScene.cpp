@@ -6,6 +6,7 @@
 
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
+#include "content/HudLayout.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
@@ -111,6 +112,9 @@ void BuildGameScene(engine::Scene& scene) {
     reportedPlayer = player->GetComponent<CharacterBehavior>();
     scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
     BuildTouchButtons(scene);
+    BuildHud(scene);
+    BuildIntro(scene);
+    KeepAdsControl(scene);
 }
 
 void PlayMap(std::optional<PlayedMap> map) { playedMap = std::move(map); }

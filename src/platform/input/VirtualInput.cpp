@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/core/Log.h"
+#include "platform/ui/EventSystem.h"
 
 namespace engine {
 
@@ -181,11 +182,16 @@ void VirtualInput::HandleSourceEvent(const SDL_Event& e) {
         }
         case SDL_WINDOWEVENT:
             // Keys released while another window has the focus never reach us.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ClearKeys();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus();
             break;
-        case SDL_APP_WILLENTERBACKGROUND: ClearKeys(); break;
+        case SDL_APP_WILLENTERBACKGROUND: LoseFocus(); break;
         default: break;
     }
+}
+
+void VirtualInput::LoseFocus() {
+    ClearKeys();
+    ++focusLosses_;
 }
 
 void VirtualInput::ClearKeys() {
@@ -335,7 +341,9 @@ bool VirtualInput::PlayScript(const InputScript& script) {
 void VirtualInput::ApplyScriptEvents() {
     while (scriptPos_ < script_.size() && script_[scriptPos_].frame <= frame_) {
         const InputEvent& e = script_[scriptPos_++];
-        if (e.isAxis)
+        if (!e.uiButton.empty())
+            engine_.GetSystem<EventSystem>().TapButton(e.uiButton);
+        else if (e.isAxis)
             SetAxis(e.name, e.value);
         else if (e.value != 0)
             PressButton(e.name);

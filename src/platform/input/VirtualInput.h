@@ -66,6 +66,10 @@ public:
     void DetectTouchScreen();
     // SDL events: keys, controllers (added / removed / buttons / axes), fingers, focus loss.
     void HandleEvent(const SDL_Event& event);
+    // The window lost the focus or the app went to the background: held keys and fingers are
+    // released. The count lets the game pause when it happens.
+    void LoseFocus();
+    unsigned focusLosses() const { return focusLosses_; }
 
     TouchControls& touch() { return touch_; }
     const TouchControls& touch() const { return touch_; }
@@ -125,6 +129,7 @@ private:
 
     Engine& engine_;
     bool controllersStarted_ = false;
+    unsigned focusLosses_ = 0;
     TouchControls touch_;
     float deadZone_ = 0.2f;
 
