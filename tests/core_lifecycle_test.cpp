@@ -41,6 +41,12 @@ public:
     }
 };
 
+// A recorder that asks for its fixed step before everyone else's, as a moving platform does.
+class FirstRecorder : public Recorder {
+public:
+    explicit FirstRecorder(std::string label) : Recorder(std::move(label)) { RunFixedStepFirst(); }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
@@ -344,6 +350,19 @@ TEST(ResourcesTest, TextByNameAndUnsafeNamesFindNothing) {
     auto t = r.LoadText("Hello");
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(*t, "hello\n");
+}
+
+TEST_F(CoreTest, ComponentsAskingToGoFirstTakeTheirFixedStepBeforeTheOthers) {
+    engine.scene().CreateObject("a")->AddComponent<Recorder>("a");
+    engine.scene().CreateObject("b")->AddComponent<FirstRecorder>("b");
+    engine.scene().CreateObject("c")->AddComponent<Recorder>("c");
+    Frames(1, 0.02);
+    journal.clear();
+    Frames(1, 0.02);
+    std::vector<std::string> fixed;
+    for (const std::string& line : journal)
+        if (line.find(".FixedUpdate") != std::string::npos) fixed.push_back(line);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"b.FixedUpdate", "a.FixedUpdate", "c.FixedUpdate"}));
 }
 
 }  // namespace

@@ -129,6 +129,12 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         engine::Engine engine(engineOptions);
         game::RegisterGameScenes(engine);
         engine.GetSystem<engine::Audio>().UseDefaultBackend(options.headless);
+        // A level without a map would be stored and opened empty on every later run (a map file
+        // given with --map brings its own).
+        if (options.level && !played && !engine.resources().HasText("Level" + std::to_string(*options.level))) {
+            std::fprintf(stderr, "castlerun: --level: no map for level %lld\n", static_cast<long long>(*options.level));
+            return 1;
+        }
         if (!SetUpInput(engine, options)) return 2;
 
         // The game opens at home; a level given on the command line (or a build without a
@@ -149,7 +155,10 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             bool headless = options.headless;
             if (!headless) {
                 std::string why;
-                if (!RunWindowed(engine, options, why)) {
+                bool screenshotFailed = false;
+                if (RunWindowed(engine, options, why, screenshotFailed)) {
+                    if (screenshotFailed) code = 1;
+                } else {
                     engine::Log::Warning("no window (" + why + "): running headless instead");
                     headless = true;
                 }
@@ -174,7 +183,11 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
                 std::fflush(out);
             }
         }
-        engine.GetSystem<engine::VirtualInput>().StopRecording();
+        // A recording that did not reach the disk is a failed run.
+        if (!engine.GetSystem<engine::VirtualInput>().StopRecording()) {
+            std::fprintf(stderr, "castlerun: --record: writing %s failed\n", options.recordFile.c_str());
+            code = 1;
+        }
     }
     return code;
 }

@@ -34,6 +34,10 @@ class TmxMapLoader {
 public:
     using LoadedHandler = std::function<void(TmxMap&)>;
 
+    // Limits that keep a hostile map from taking the machine: its text, and all its tile layers' cells.
+    static constexpr size_t kMaxMapBytes = 16u << 20;
+    static constexpr long long kMaxTiles = 1LL << 23;
+
     static std::shared_ptr<TmxMap> CreateMap(const std::string& mapText, const std::string& mapsPath,
                                              GameObject* parent, const TileMaterial& material, int sortingOrder,
                                              bool makeUnique, const LoadedHandler& onLoaded,
