@@ -8,6 +8,7 @@
 #include "blocks/Collectibles.h"
 #include "blocks/Mushroom.h"
 #include "blocks/StandBlock.h"
+#include "common/Layers.h"
 #include "common/ParticleLIfe.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +25,6 @@ namespace game::content {
 namespace {
 
 using engine::Vector2;
-namespace layers = engine::layers;
 
 // Released items come out from behind their block.
 constexpr int kItemOrder = kObjectOrder - 1;
