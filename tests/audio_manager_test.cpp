@@ -14,7 +14,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/settings/SettingsStore.h"
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 
 using namespace engine;
 using game::AudioManager;

@@ -11,7 +11,7 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "player/CameraController.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 
 using namespace engine;
 using game::CameraController;

@@ -8,7 +8,7 @@
 #include "platform/motor/MovingPlatform.h"
 #include "platform/motor/SurfaceModifier.h"
 #include "player/ControllerPhysicsVolume2D.h"
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 
 namespace character_test {
 namespace {
@@ -484,6 +484,37 @@ TEST_F(CharacterWorld, DownAndJumpDropsThroughAOneWayPlatform) {
     behavior->JumpStart();
     EXPECT_TRUE(S().Jumping);
     EXPECT_FALSE(motor->OneWayPlatformsDisabled());
+}
+
+TEST_F(CharacterWorld, AJumpPressedJustBeforeLandingIsTakenOnTheLanding) {
+    Floor();
+    Spawn(0, 3);
+    int fall = 0;
+    ASSERT_TRUE(FramesUntil([&] { return ++fall, motor->State().IsGrounded; }));
+    Frames(3);
+    struct Case {
+        int framesEarly;
+        bool tap;          // released again before the landing
+        float minHeight, maxHeight;
+    };
+    const float full = P().JumpHeight;
+    for (Case c : {Case{4, false, full * 0.9f, full * 1.1f}, Case{4, true, 0.3f, full * 0.6f},
+                   Case{14, false, 0, 0.05f}}) {
+        SCOPED_TRACE(testing::Message() << c.framesEarly << " frames early, tap " << c.tap);
+        character->transform().SetPosition({0, 3 + kHalfHeight + 0.01f, 0});
+        motor->SetForce({0, 0});
+        Frames(fall - c.framesEarly);
+        ASSERT_FALSE(motor->State().IsGrounded);
+        behavior->JumpStart();
+        if (c.tap) behavior->JumpStop();
+        EXPECT_FALSE(S().Jumping);  // nothing in the air
+        ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }));
+        float top = FeetY();
+        for (int i = 0; i < 60; ++i, Frames(1)) top = std::max(top, FeetY());
+        EXPECT_GE(top, c.minHeight);
+        EXPECT_LE(top, c.maxHeight);
+        ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded && !S().Jumping; }));
+    }
 }
 
 TEST_F(CharacterWorld, JumpingOffAMovingPlatformLetsGoOfItBriefly) {

@@ -13,8 +13,8 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
-#include "session/GameManager.h"
-#include "session/HiddenObject.h"
+#include "common/GameManager.h"
+#include "common/HiddenObject.h"
 #include "session/LevelManager.h"
 
 using namespace engine;

@@ -12,10 +12,10 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 #include "session/LevelManager.h"
 #include "session/PlayerBounds.h"
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 #include "ui/UIManager.h"
 
 using namespace engine;

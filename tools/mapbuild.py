@@ -287,7 +287,9 @@ def build_tmx(drawing, encoding="csv"):
     # leave the level that way (wall jumps up a closing wall would).
     ceiling = [(0, -2, w, 2)]
     oneway = merge_rects(lv.collide, w, h, "oneway")
-    layers.append(("rects", "physics", ceiling + merge_rects(lv.collide, w, h, "solid") + oneway))
+    # One-way ledges only in "oneway": a copy in "physics" would be solid ground under them, and
+    # Down + Jump could never drop through.
+    layers.append(("rects", "physics", ceiling + merge_rects(lv.collide, w, h, "solid")))
     layers.append(("rects", "trap", merge_rects(lv.collide, w, h, "trap")))
     layers.append(("rects", "oneway", oneway))
     for g in GROUPS:

@@ -8,7 +8,7 @@
 #include "app/CommandLine.h"
 #include "app/Windowed.h"
 #include "content/Scenes.h"
-#include "level/MapCheck.h"
+#include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/StateReport.h"

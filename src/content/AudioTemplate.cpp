@@ -6,7 +6,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 
 namespace game::content {
 

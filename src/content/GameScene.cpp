@@ -1,30 +1,25 @@
 #include "content/GameScene.h"
 
-#include <algorithm>
-#include <string>
-
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
-#include "content/ContentArt.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/StateReport.h"
-#include "platform/input/VirtualInput.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
-#include "platform/ui/UIGraphic.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 #include "player/InputManager.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 #include "session/LevelManager.h"
+#include "ui/BackgroundLook.h"
+#include "ui/TouchButtons.h"
 
 namespace game::content {
 
@@ -33,74 +28,6 @@ namespace {
 constexpr int kBackgroundOrder = -100;
 
 engine::Ref<CharacterBehavior> reportedPlayer;
-
-// Two background pictures behind the tiles, filling the view, chosen from the map's tileset.
-class BackgroundLook : public engine::Component {
-public:
-    engine::Ref<engine::SpriteRenderer> farLayer, nearLayer;
-
-    void Start() override {
-        std::string theme = "desert";
-        if (LevelLoad* level = GameManager::_levelLoad.get()) {
-            if (level->mapName.find("Tileset_2") != std::string::npos) theme = "forest";
-            else if (level->mapName.find("Tileset_3") != std::string::npos) theme = "west";
-            else if (level->mapName.find("Tileset_5") != std::string::npos) theme = "castle";
-        }
-        Show(farLayer.get(), theme == "castle" ? "bg_castle" : "bg_" + theme + "_far");
-        Show(nearLayer.get(), theme == "castle" ? "" : "bg_" + theme + "_near");
-    }
-
-private:
-    void Show(engine::SpriteRenderer* r, const std::string& picture) {
-        if (!r) return;
-        r->SetEnabled(!picture.empty());
-        if (picture.empty()) return;
-        auto texture = engine::Texture::Load(scene().engine().resources().Path("backgrounds/" + picture + ".png"));
-        if (!texture) return;
-        r->sprite = engine::Sprite::FromTexture(texture);
-        engine::Vector2 size = r->sprite.size();
-        auto* camera = GetComponentInParentCamera();
-        float viewH = camera ? camera->viewHeight() : 2 * kOrthographicSize;
-        float viewW = camera ? camera->viewWidth() : viewH * engine::Screen::aspect();
-        float s = std::max(viewW / size.x, viewH / size.y);
-        r->transform().SetLocalScale({s, s, 1});
-    }
-    engine::Camera* GetComponentInParentCamera() const { return gameObject().GetComponentInParent<engine::Camera>(); }
-};
-
-// Shows the touch zones of the input module; a pressed zone is drawn brighter.
-class TouchButtons : public engine::Component {
-public:
-    void Awake() override {
-        auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
-        auto sheet = Sheet("ui");
-        for (const engine::TouchZone& zone : touch.zones()) {
-            engine::GameObject* button = scene().CreateObject("touch_" + zone.id, &gameObject());
-            auto* rect = button->AddComponent<engine::RectTransform>();
-            // Zones are normalised with the origin at the top-left; the canvas has it at the bottom-left.
-            rect->Anchor({zone.rect.x, 1 - zone.rect.y - zone.rect.height},
-                         {zone.rect.x + zone.rect.width, 1 - zone.rect.y});
-            rect->sizeDelta = {0, 0};
-            auto* image = button->AddComponent<engine::UIImage>();
-            image->raycastTarget = false;  // fingers reach the zones through the input module
-            image->preserveAspect = true;
-            if (sheet && sheet->Has("touch_" + zone.id)) image->sprite = sheet->Get("touch_" + zone.id);
-            images_.emplace_back(image);
-        }
-    }
-    void Update() override {
-        auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
-        const auto& zones = touch.zones();
-        for (size_t i = 0; i < images_.size() && i < zones.size(); ++i)
-            if (engine::UIImage* image = images_[i].get()) {
-                image->SetEnabled(touch.enabled() && touch.shown());
-                image->color = zones[i].pressed ? engine::Color{1, 1, 1, 0.9f} : engine::Color{1, 1, 1, 0.55f};
-            }
-    }
-
-private:
-    std::vector<engine::Ref<engine::UIImage>> images_;
-};
 
 engine::GameObject* BuildCamera(engine::Scene& scene) {
     engine::GameObject* o = scene.CreateObject("Main Camera");
@@ -119,6 +46,7 @@ engine::GameObject* BuildCamera(engine::Scene& scene) {
     engine::GameObject* background = scene.CreateObject("Background", o);
     background->transform().SetLocalPosition({0, 0, 10});
     auto* look = background->AddComponent<BackgroundLook>();
+    look->viewHeightWithoutCamera = 2 * kOrthographicSize;
     auto* farLayer = background->AddComponent<engine::SpriteRenderer>();
     farLayer->sortingOrder = kBackgroundOrder;
     look->farLayer = farLayer;

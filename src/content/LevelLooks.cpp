@@ -9,7 +9,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Tilemap.h"
-#include "session/HiddenObject.h"
+#include "common/HiddenObject.h"
 
 namespace game::content {
 

@@ -12,7 +12,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "session/HiddenObject.h"
+#include "common/HiddenObject.h"
 
 namespace game {
 
@@ -111,16 +111,8 @@ engine::Template EnemyTemplate(const char* name, const std::string& kind, bool c
     });
 }
 
-}  // namespace
-
-void FillLevelTemplates(LevelLoad& load) {
-    load.coinPre = engine::Template("coinPre", [](engine::GameObject& o) {
-        Animated(o, "objects", "coin", 10, true, kCellCentre);
-    });
-    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
-    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
-    load.checkPointPre = Static("checkPointPre", "checkpoint_0", kCellBottom);
-    load.finishPre = engine::Template("finishPre", [](engine::GameObject& o) {
+engine::Template Finish() {
+    return engine::Template("finishPre", [](engine::GameObject& o) {
         // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
         auto sheet = content::Sheet("objects");
         if (!sheet) return;
@@ -138,47 +130,70 @@ void FillLevelTemplates(LevelLoad& load) {
         gate->transform().SetLocalPosition({6, -1, 0});
         Look(*gate, content::Placed(sheet->Get("gate_0"), {0, 0}), kObjectOrder - 1);
     });
-    load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
-        o.AddComponent<HiddenObject>();
-        Look(o, engine::Sprite{}, kObjectOrder);
-        o.AddComponent<content::MarkerLook>();
-    });
-    load.enemyObstacle = engine::Template("enemyObstacle", [](engine::GameObject& o) {
-        o.tag = "EnemyObstacle";
-        CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
-    });
-    load.verticalMovingPlatform = PlatformTemplate("verticalMovingPlatform", "platform", 3);
-    load.horizontalMovingPlatform = PlatformTemplate("horizontalMovingPlatform", "platform", 3);
-    load.zigzagMovingPlatform = PlatformTemplate("zigzagMovingPlatform", "platform_small", 2);
-    load.gravityPlatform = PlatformTemplate("gravityPlatform", "platform_gravity", 3);
-    load.trampOlinePre = Static("trampOlinePre", "trampoline_0", kCellBottom);
-    load.standDestroyPre = engine::Template("standDestroyPre", [](engine::GameObject& o) {
+}
+
+engine::Template StandDestroy() {
+    return engine::Template("standDestroyPre", [](engine::GameObject& o) {
         o.layer = engine::layers::Platforms;
         CellBox(o, {1, 1}, false);
         auto sheet = content::Sheet("objects");
         auto frames = content::PlacedFrames(sheet.get(), "stand", kCellBottom);
         Look(o, frames.empty() ? engine::Sprite{} : frames.front());
     });
-    load.beetlePre = EnemyTemplate("beetlePre", "beetle");
-    load.snailPre = EnemyTemplate("snailPre", "snail");
-    load.frogPre = EnemyTemplate("frogPre", "frog");
-    load.vBird = EnemyTemplate("vBird", "vbird");
-    load.cactusPre = EnemyTemplate("cactusPre", "cactus");
-    load.fishSeaPre = EnemyTemplate("fishSeaPre", "sea_fish");
-    load.crabPre = EnemyTemplate("crabPre", "crab");
-    load.octoPre = EnemyTemplate("octoPre", "octopus");
-    load.birdPre = EnemyTemplate("birdPre", "bird");
-    load.fireballPre = EnemyTemplate("fireballPre", "fireball", true);
-    load.sawPre = EnemyTemplate("sawPre", "saw", true);
-    load.chainPre = EnemyTemplate("chainPre", "chain", true);
+}
+
+}  // namespace
+
+void FillLevelTemplates(LevelLoad& load) {
+    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
+    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
+    load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
+        o.AddComponent<HiddenObject>();
+        Look(o, engine::Sprite{}, kObjectOrder);
+        o.AddComponent<content::MarkerLook>();
+    });
+    // The catalogues: the map's name, the template field (the template's name) and its builder.
+    load.groupTemplates = {
+        {"checkpoint", Static("checkPointPre", "checkpoint_0", kCellBottom)},
+        {"finish", Finish()},
+        {"coins", engine::Template("coinPre",
+                                   [](engine::GameObject& o) { Animated(o, "objects", "coin", 10, true, kCellCentre); })},
+        {"stand_destroy_blocks", StandDestroy()},
+        {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
+        {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
+             o.tag = "EnemyObstacle";
+             CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
+         })},
+        {"platform_vertical", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
+        {"platform_vertical_multiple", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
+        {"platform_motor", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
+        {"platform_motor_big", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
+        {"platform_horizontal", PlatformTemplate("horizontalMovingPlatform", "platform", 3)},
+        {"platform_gravity", PlatformTemplate("gravityPlatform", "platform_gravity", 3)},
+        {"platform_zigzag", PlatformTemplate("zigzagMovingPlatform", "platform_small", 2)},
+    };
+    load.enemyTemplates = {
+        {"worm", EnemyTemplate("beetlePre", "beetle")},
+        {"snail", EnemyTemplate("snailPre", "snail")},
+        {"frog", EnemyTemplate("frogPre", "frog")},
+        {"vbird", EnemyTemplate("vBird", "vbird")},
+        {"cactus", EnemyTemplate("cactusPre", "cactus")},
+        {"crab", EnemyTemplate("crabPre", "crab")},
+        {"octopus", EnemyTemplate("octoPre", "octopus")},
+        {"bird", EnemyTemplate("birdPre", "bird")},
+        {"chain", EnemyTemplate("chainPre", "chain", true)},
+        {"saw", EnemyTemplate("sawPre", "saw", true)},
+        {"fireball", EnemyTemplate("fireballPre", "fireball", true)},
+        {"spider", EnemyTemplate("spiderPre", "spider")},
+        {"turtle", EnemyTemplate("turtlePre", "turtle")},
+        {"ffish", EnemyTemplate("ffishPre", "ffish")},
+        {"hedgehog", EnemyTemplate("hedgehogPre", "hedgehog")},
+        {"sea_fish", EnemyTemplate("fishSeaPre", "sea_fish")},
+    };
     load.skeletonPre1 = EnemyTemplate("skeletonPre1", "skeleton1");
     load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
     load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
     load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
-    load.spiderPre = EnemyTemplate("spiderPre", "spider");
-    load.turtlePre = EnemyTemplate("turtlePre", "turtle");
-    load.ffishPre = EnemyTemplate("ffishPre", "ffish");
-    load.hedgehogPre = EnemyTemplate("hedgehogPre", "hedgehog");
     load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
         // A one-unit square the loader stretches over the bonus area. Only a plain corner of the
         // water frame is used: stretched that far, its sparkles would turn into big light boxes.

@@ -1,15 +1,15 @@
 #include "level/LevelLoad.h"
 
-#include "blocks/Block.h"
+#include "common/BlockKind.h"
+#include "common/GameManager.h"
+#include "common/HiddenObject.h"
+#include "common/LevelControl.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
 #include "platform/render/Camera.h"
-#include "session/GameManager.h"
-#include "session/HiddenObject.h"
-#include "session/LevelManager.h"
 
 namespace game {
 
@@ -151,46 +151,16 @@ engine::GameObject* LevelLoad::Place(const std::string& group, const char* field
 
 namespace {
 
-struct GroupEntry {
-    const char* group;
-    const char* field;
-    engine::Template LevelLoad::*member;
-};
-
-const GroupEntry kSimpleGroups[] = {
-    {"checkpoint", "checkPointPre", &LevelLoad::checkPointPre},
-    {"finish", "finishPre", &LevelLoad::finishPre},
-    {"coins", "coinPre", &LevelLoad::coinPre},
-    {"stand_destroy_blocks", "standDestroyPre", &LevelLoad::standDestroyPre},
-    {"trampoline", "trampOlinePre", &LevelLoad::trampOlinePre},
-    {"enemies_obstacles", "enemyObstacle", &LevelLoad::enemyObstacle},
-    {"platform_vertical", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
-    {"platform_vertical_multiple", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
-    {"platform_motor", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
-    {"platform_motor_big", "verticalMovingPlatform", &LevelLoad::verticalMovingPlatform},
-    {"platform_horizontal", "horizontalMovingPlatform", &LevelLoad::horizontalMovingPlatform},
-    {"platform_gravity", "gravityPlatform", &LevelLoad::gravityPlatform},
-    {"platform_zigzag", "zigzagMovingPlatform", &LevelLoad::zigzagMovingPlatform},
-};
-
-// Property value -> enemy template of the "enemies" group ("skeleton" goes by level number).
-const GroupEntry kEnemies[] = {
-    {"worm", "beetlePre", &LevelLoad::beetlePre},       {"snail", "snailPre", &LevelLoad::snailPre},
-    {"frog", "frogPre", &LevelLoad::frogPre},           {"vbird", "vBird", &LevelLoad::vBird},
-    {"cactus", "cactusPre", &LevelLoad::cactusPre},     {"crab", "crabPre", &LevelLoad::crabPre},
-    {"octopus", "octoPre", &LevelLoad::octoPre},        {"bird", "birdPre", &LevelLoad::birdPre},
-    {"chain", "chainPre", &LevelLoad::chainPre},        {"saw", "sawPre", &LevelLoad::sawPre},
-    {"fireball", "fireballPre", &LevelLoad::fireballPre}, {"spider", "spiderPre", &LevelLoad::spiderPre},
-    {"turtle", "turtlePre", &LevelLoad::turtlePre},     {"ffish", "ffishPre", &LevelLoad::ffishPre},
-    {"hedgehog", "hedgehogPre", &LevelLoad::hedgehogPre}, {"sea_fish", "fishSeaPre", &LevelLoad::fishSeaPre},
-};
+const LevelTemplate* Find(const std::vector<LevelTemplate>& catalogue, const std::string& mapName) {
+    for (const LevelTemplate& row : catalogue)
+        if (row.mapName == mapName) return &row;
+    return nullptr;
+}
 
 }  // namespace
 
 void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& element) {
-    const GroupEntry* simple = nullptr;
-    for (const GroupEntry& entry : kSimpleGroups)
-        if (group == entry.group) simple = &entry;
+    const LevelTemplate* simple = Find(groupTemplates, group);
     bool known = simple || group == "player" || group == "destroyable_blocks" || group == "bonus_blocks" ||
                  group == "hidden_bonus_level" || group == "enemies";
     if (!known) return;
@@ -213,7 +183,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
 
         if (group == "player") {
             spawnPlayerPosition = p;
-            if (LevelManager* manager = LevelManager::Instance.get()) manager->currentCheckPoint = p;
+            if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
             if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(p);
             if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
             continue;
@@ -223,7 +193,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                 _temp = static_cast<float>(posX);
                 firstEnemyObstacle = p;
             }
-            Place(group, simple->field, this->*(simple->member));
+            Place(group, simple->pre.name.c_str(), simple->pre);
             continue;
         }
         for (const engine::XmlElement& properties : object.children()) {
@@ -248,7 +218,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                     }
                 }
                 Place(group, "destroyableBlockPre", destroyableBlockPre, [&](engine::GameObject& copy) {
-                    Block* block = copy.GetComponent<Block>();
+                    BlockKind* block = copy.GetComponent<BlockKind>();
                     if (!block) return;
                     if (group == "destroyable_blocks") {
                         block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
@@ -287,11 +257,9 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                     else Place(group, "skeletonPre4", skeletonPre4);
                     continue;
                 }
-                for (const GroupEntry& e : kEnemies) {
-                    if (v != e.group) continue;
-                    Place(group, e.field, this->*(e.member));
+                if (const LevelTemplate* enemy = Find(enemyTemplates, v)) {
+                    Place(group, enemy->pre.name.c_str(), enemy->pre);
                     if (v == "sea_fish" && !isCreateSea) CreateWater();
-                    break;
                 }
             }
         }

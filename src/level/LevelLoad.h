@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -29,25 +30,25 @@ struct LevelPlacement {
     engine::GameObject* object = nullptr;  // null when the template is empty
 };
 
+// One row of a catalogue of templates: the map's name for an object (an object group, or a value of
+// the "enemies" group) and the template its copies come from. The template's name is the template
+// field the placements report ("coinPre", "snailPre", ...).
+struct LevelTemplate {
+    std::string mapName;
+    engine::Template pre;
+};
+
 class LevelLoad : public engine::Component {
 public:
-    engine::Template coinPre;
     engine::Ref<engine::GameObject> playerPre;
     engine::Template bonusBlockPre;
-    engine::Template checkPointPre;
     engine::Template destroyableBlockPre;
-    engine::Template finishPre;
     engine::Template hidenBlockPre;
-    engine::Template enemyObstacle;
-    engine::Template verticalMovingPlatform;
-    engine::Template horizontalMovingPlatform;
-    engine::Template zigzagMovingPlatform;
-    engine::Template gravityPlatform;
-    engine::Template trampOlinePre;
-    engine::Template standDestroyPre;
-    engine::Template beetlePre, snailPre, frogPre, vBird, cactusPre, fishSeaPre, crabPre, octoPre, birdPre,
-        fireballPre, sawPre, chainPre, skeletonPre1, skeletonPre2, skeletonPre3, skeletonPre4, spiderPre,
-        turtlePre, ffishPre, hedgehogPre;
+    engine::Template skeletonPre1, skeletonPre2, skeletonPre3, skeletonPre4;  // "skeleton", by level number
+    // Object groups copied as they stand ("coins", "checkpoint", "platform_vertical", ...).
+    std::vector<LevelTemplate> groupTemplates;
+    // Values of the "enemies" group ("worm", "snail", ...).
+    std::vector<LevelTemplate> enemyTemplates;
     engine::Template waterTemplate;
     engine::TileMaterial defaultMaterial;
     int32_t sortingOrder = 0;

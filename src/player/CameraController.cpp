@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
-#include "session/GameManager.h"
+#include "common/GameManager.h"
 
 namespace game {
 

@@ -9,8 +9,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "session/Bounds.h"
-#include "session/GameManager.h"
+#include "common/Bounds.h"
 
 namespace game {
 

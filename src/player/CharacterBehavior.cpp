@@ -15,8 +15,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "session/GameManager.h"
-#include "ui/AudioManager.h"
+#include "common/GameManager.h"
+#include "common/AudioManager.h"
 
 namespace game {
 
@@ -28,6 +28,7 @@ namespace {
 constexpr float kDeadZone = 0.1f;          // horizontal input at or inside this counts as none
 constexpr double kCrouchThreshold = -0.1;  // vertical input below this crouches
 constexpr double kDiveThreshold = -0.8;    // vertical input below this turns a dash into a dive
+constexpr double kJumpBufferSeconds = 0.1;  // a jump pressed this long before a landing is taken on it
 }  // namespace
 
 // --- Parameters --------------------------------------------------------------------------
@@ -126,6 +127,7 @@ void CharacterBehavior::EveryFrame() {
     if (_justLanded) {
         BehaviorState.Jumping = false;
         BehaviorState.DoubleJumping = false;
+        TakeBufferedJump();
     }
     WallClinging();
     Dangling();
@@ -245,10 +247,23 @@ void CharacterBehavior::RunStop() {
     BehaviorState.Running = false;
 }
 
+void CharacterBehavior::TakeBufferedJump() {
+    if (_bufferedJumpAt < 0) return;
+    bool fresh = GameClock() - _bufferedJumpAt <= kJumpBufferSeconds;
+    bool released = _bufferedJumpReleased;
+    _bufferedJumpAt = -1;
+    if (!fresh) return;
+    JumpStart();
+    if (released) JumpStop();  // a tap before the landing still gives the short jump
+}
+
 void CharacterBehavior::JumpStart() {
     if (!_controller) return;
     engine::CharacterMotor& motor = *_controller;
     const engine::MotorState& ms = motor.State();
+    // A press in the air that gives no jump now is kept for a landing that comes soon.
+    _bufferedJumpAt = ms.IsGrounded ? -1 : GameClock();
+    _bufferedJumpReleased = false;
     if (!Permissions.JumpEnabled || !JumpAuthorized() || BehaviorState.IsDead || ms.IsCollidingAbove) return;
 
     CharacterBehaviorParameters& p = BehaviorParameters();
@@ -277,6 +292,7 @@ void CharacterBehavior::JumpStart() {
         motor.DetachFromMovingPlatform();
     }
 
+    _bufferedJumpAt = -1;
     BehaviorState.Jumping = true;
     if (BehaviorState.NumberOfJumpsLeft != p.NumberOfJumps) BehaviorState.DoubleJumping = true;
     BehaviorState.JustStartedJumping = true;
@@ -302,6 +318,7 @@ void CharacterBehavior::JumpStart() {
 }
 
 void CharacterBehavior::JumpStop() {
+    if (_bufferedJumpAt >= 0) _bufferedJumpReleased = true;
     _jumpButtonPressed = false;
     _jumpButtonReleased = true;
 }

@@ -8,16 +8,16 @@
 #include <cstdint>
 #include <string>
 
+#include "common/CanTakeDamage.h"
+#include "common/HiddenObject.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
-#include "player/CanTakeDamage.h"
 #include "player/CharacterBehaviorParameters.h"
 #include "player/CharacterBehaviorPermissions.h"
 #include "player/CharacterBehaviorState.h"
-#include "session/HiddenObject.h"
 
 namespace engine {
 class Animator;
@@ -88,6 +88,9 @@ public:
     virtual void JumpStop();
     virtual void Grip() {}         // no ladders or grips in this game
     virtual void ClimbLadder() {}
+    // Enters a hidden passage when standing in a passage zone; the passages arrive with the
+    // power-ups, until then this does nothing.
+    virtual void GoEnter() {}
     // --- Special moves -------------------------------------------------------------------
     virtual void Dash();
     // The routine of a push of (boostForceX, boostForceY) per frame for boostDuration; the
@@ -119,6 +122,8 @@ protected:
     engine::Routine RecalculateRaysAfter(float seconds);
     engine::Routine PowerChange(bool mushroom, bool flower);
     void PlayJumpSound();
+    // Starts the jump pressed in the air just before this landing, if there is one.
+    void TakeBufferedJump();
     engine::Collider2D* BodyCollider() const;  // the motor's box
     float FrameDeltaTime() const;
     double GameClock() const;
@@ -139,6 +144,8 @@ protected:
     bool _initialized = false;  // first activation done
     bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
     bool _justLanded = false;            // this frame counts a landing
+    double _bufferedJumpAt = -1;         // game clock of a refused jump press in the air; -1: none
+    bool _bufferedJumpReleased = false;  // that press was released before the landing
 };
 
 }  // namespace game

@@ -3,28 +3,18 @@
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "player/CharacterBehavior.h"
-#if __has_include("player/CharacterShoot.h")
 #include "player/CharacterShoot.h"
-#define CASTLE_HAS_CHARACTER_SHOOT 1
-#endif
 
 namespace game {
 
 namespace {
 
-// The passage entry lands with the character's power-up and passage handling.
-template <class C> void GoEnter(C& character) {
-    if constexpr (requires { character.GoEnter(); }) character.GoEnter();
-}
-
-// The flower's shots go through the character's shooter, which lands with the projectiles.
-void Fire([[maybe_unused]] CharacterBehavior& character, [[maybe_unused]] bool down, [[maybe_unused]] bool held) {
-#ifdef CASTLE_HAS_CHARACTER_SHOOT
+// The flower's shots go through the character's shooter.
+void Fire(CharacterBehavior& character, bool down, bool held) {
     CharacterShoot* shooter = character.GetComponent<CharacterShoot>();
     if (!shooter) return;
     if (down) shooter->ShootOnce();
     if (held) shooter->ShootStart();
-#endif
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ void InputManager::Update() {
     if (input.GetButtonUp("Run")) player.RunStop();
     if (input.GetButtonDown("Jump")) player.JumpStart();
     if (input.GetButtonUp("Jump")) player.JumpStop();
-    if (input.GetButtonDown("Down")) GoEnter(player);
+    if (input.GetButtonDown("Down")) player.GoEnter();
     if (player.currentState == CharacterBehavior::FLOWER) Fire(player, input.GetButtonDown("Fire"), input.GetButton("Fire"));
 }
 

@@ -3,12 +3,12 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "common/AudioManager.h"
+#include "common/Backdrop.h"
+#include "common/GameManager.h"
+#include "common/Hud.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
-#include "session/GameManager.h"
-#include "ui/AudioManager.h"
-#include "ui/BackgroundManager.h"
-#include "ui/UIManager.h"
 
 namespace game {
 
@@ -17,6 +17,7 @@ engine::Ref<LevelManager> LevelManager::Instance;
 void LevelManager::Awake() {
     if (engine::GameObject* player = scene().FindWithTag("Player")) _player = player->GetComponent<CharacterBehavior>();
     Instance = this;
+    Register();
     engine::Time& time = scene().engine().time();
     time.SetTargetFrameRate(60);
     time.SetTimeScale(1);
@@ -26,12 +27,12 @@ void LevelManager::KillPlayer() { StartCoroutine(KillPlayerCo()); }
 
 engine::Routine LevelManager::KillPlayerCo() {
     GameManager::_heart -= 1;
-    if (UIManager* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
+    if (Hud* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
     if (CharacterBehavior* player = _player.get()) player->Kill();
     if (CameraController* camera = GameManager::_camera.get()) camera->FollowsPlayer = false;
     co_await engine::WaitForSeconds{2};
     if (GameManager::_heart < 1) {
-        if (UIManager* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
+        if (Hud* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
     } else {
         SpawnPlayer();
     }
@@ -53,7 +54,7 @@ void LevelManager::SpawnPlayer() {
         player->RespawnAt(c);
         player->RevertToNormal();
     }
-    if (BackgroundManager* background = GameManager::_background.get()) background->RevertBackground();
+    if (Backdrop* background = GameManager::_background.get()) background->RevertBackground();
 }
 
 }  // namespace game

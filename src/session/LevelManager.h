@@ -1,6 +1,6 @@
 #pragma once
 // The level manager of the play scene: the respawn point, the player's death and his respawn.
-#include "platform/core/Component.h"
+#include "common/LevelControl.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -9,7 +9,7 @@ namespace game {
 
 class CharacterBehavior;
 
-class LevelManager : public engine::Component {
+class LevelManager : public LevelControl {
 public:
     static engine::Ref<LevelManager> Instance;
     engine::Ref<CharacterBehavior> _player;
@@ -19,7 +19,8 @@ public:
     virtual engine::Routine KillPlayerCo();
 
     // Each call costs a heart and runs its own death routine.
-    void KillPlayer();
+    void KillPlayer() override;
+    void SetCheckPoint(engine::Vector3 point) override { currentCheckPoint = point; }
     void SpawnPlayer();
 };
 

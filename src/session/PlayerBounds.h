@@ -5,7 +5,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
-#include "session/Bounds.h"
+#include "common/Bounds.h"
 
 namespace engine {
 class BoxCollider2D;

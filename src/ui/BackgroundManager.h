@@ -1,14 +1,14 @@
 #pragma once
 // Chooses the level's background pictures. Only its registration and the revert call are here so far.
-#include "platform/core/Component.h"
-#include "session/GameManager.h"
+#include "common/Backdrop.h"
+#include "common/GameManager.h"
 
 namespace game {
 
-class BackgroundManager : public engine::Component {
+class BackgroundManager : public Backdrop {
 public:
     void OnEnable() override { GameManager::_background = this; }
-    void RevertBackground() {}
+    void RevertBackground() override {}
 };
 
 }  // namespace game

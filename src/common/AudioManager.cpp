@@ -1,4 +1,4 @@
-#include "ui/AudioManager.h"
+#include "common/AudioManager.h"
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

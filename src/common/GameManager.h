@@ -10,15 +10,15 @@ namespace game {
 
 class LevelLoad;
 class CameraController;
-class BackgroundManager;
-class UIManager;
+class Backdrop;
+class Hud;
 
 class GameManager : public engine::Component {
 public:
     static engine::Ref<LevelLoad> _levelLoad;
     static engine::Ref<CameraController> _camera;
-    static engine::Ref<BackgroundManager> _background;
-    static engine::Ref<UIManager> _UIManager;
+    static engine::Ref<Backdrop> _background;
+    static engine::Ref<Hud> _UIManager;
     static bool isGameOver;
     static int32_t _gotCoin;
     static int32_t _heart;

@@ -1,4 +1,4 @@
-#include "level/MapCheck.h"
+#include "app/MapCheck.h"
 
 #include <cstdio>
 #include <ostream>
@@ -13,7 +13,7 @@
 #include "platform/core/Resources.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/CharacterBehavior.h"
-#include "session/HiddenObject.h"
+#include "common/HiddenObject.h"
 #include "session/LevelManager.h"
 
 namespace game {

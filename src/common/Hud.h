@@ -1,0 +1,15 @@
+#pragma once
+// What the game below the HUD asks of it: the hearts and the game-over sequence. The play scene's
+// UIManager (ui/) implements it and registers itself as GameManager::_UIManager.
+#include "platform/core/Component.h"
+#include "platform/core/Routine.h"
+
+namespace game {
+
+class Hud : public engine::Component {
+public:
+    virtual void SetHeart(int hearts) = 0;  // shows the first `hearts` icons (none outside 1..3)
+    virtual engine::Routine GameOver() = 0;
+};
+
+}  // namespace game

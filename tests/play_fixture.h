@@ -1,0 +1,88 @@
+#pragma once
+// The real play scene on a shipped level (or on a map given as text), stepped frame by frame at
+// 60 frames a second, with the character, the camera and the input as a player meets them.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "content/GameScene.h"
+#include "level/LevelLoad.h"
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/settings/SettingsStore.h"
+#include "player/CameraController.h"
+#include "player/CharacterBehavior.h"
+#include "common/GameManager.h"
+
+namespace play_test {
+
+using namespace engine;
+using game::CharacterBehavior;
+
+inline std::string ShippedMap(int level) {
+    std::ifstream in(std::string(CASTLE_ASSETS_DIR) + "/Resources/Level" + std::to_string(level) + ".tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class PlayScene : public ::testing::Test {
+protected:
+    static constexpr double kFrame = 1.0 / 60;
+
+    void SetUp() override {
+        store = SettingsStore::OpenInMemory();
+        previousStore = SettingsStore::SetInstance(store.get());
+    }
+    void TearDown() override { SettingsStore::SetInstance(previousStore); }
+
+    // Opens the play scene on level `level`, on `mapText` instead of the shipped map when given.
+    void Play(int level, const std::string& mapText = "") {
+        store->SetInt("CurrentLevel", level);
+        engine.RegisterScene("Game", [mapText](Scene& s) {
+            game::content::BuildGameScene(s);
+            if (!mapText.empty())
+                if (GameObject* o = s.Find("LevelLoad")) o->GetComponent<game::LevelLoad>()->mapTextOverride = mapText;
+        });
+        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        player = engine.scene().FindWithTag("Player");
+        ASSERT_NE(player, nullptr);
+        character = player->GetComponent<CharacterBehavior>();
+        motor = player->GetComponent<CharacterMotor>();
+        camera = game::CameraController::Instance();
+        engine.Step(kFrame);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Step(kFrame);
+    }
+    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (condition()) return true;
+            engine.Step(kFrame);
+        }
+        return condition();
+    }
+    // Puts the character at rest with his feet at (x, feetY).
+    void PlaceAt(float x, float feetY) {
+        character->RespawnAt({x, feetY - motor->ColliderBottomPosition().y + player->transform().position().y + 0.01f, 0});
+        motor->SetForce({0, 0});
+    }
+    float Feet() const { return motor->ColliderBottomPosition().y; }
+    Vector3 At() const { return player->transform().position(); }
+
+    Engine engine;
+    VirtualInput& input = engine.GetSystem<VirtualInput>();
+    std::unique_ptr<SettingsStore> store;
+    SettingsStore* previousStore = nullptr;
+    GameObject* player = nullptr;
+    CharacterBehavior* character = nullptr;
+    CharacterMotor* motor = nullptr;
+    game::CameraController* camera = nullptr;
+};
+
+}  // namespace play_test
