@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench web clean
 
 all: build
 
@@ -31,5 +31,10 @@ test: build
 bench: build
 	$(BUILD)/castle_bench
 
+# The game for the browser: build-web/index.html (serve the folder over HTTP and open it).
+web:
+	@./scripts/install-deps web
+	./scripts/build-web build-web
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-web

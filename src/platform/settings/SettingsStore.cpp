@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -160,6 +162,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, S
 bool SettingsStore::OpenFile(const std::string& path, SettingsJournal journal, std::string& problem,
                              bool& corrupt) {
     path_ = path;
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the write-ahead log's index.
+    journal = SettingsJournal::Delete;
+#endif
     int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto fail = [&](int code, const std::string& what) {
         problem = what + ": " + ErrorText(db_, code);
@@ -309,6 +315,12 @@ int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) cons
 
 bool SettingsStore::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
+std::vector<std::pair<std::string, int32_t>> SettingsStore::Entries() const {
+    std::vector<std::pair<std::string, int32_t>> entries(cache_.begin(), cache_.end());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 bool SettingsStore::SetInt(const std::string& key, int32_t value) {
     auto it = cache_.find(key);
     if (it != cache_.end() && it->second == value && !unsaved_.count(key)) return true;  // already on disk
@@ -326,6 +338,7 @@ bool SettingsStore::SetInt(const std::string& key, int32_t value) {
         return false;
     }
     unsaved_.erase(key);
+    browser::FlushSavedFiles();
     return true;
 }
 
@@ -341,6 +354,7 @@ bool SettingsStore::DeleteKey(const std::string& key) {
         Log::Error("settings: could not delete \"" + key + "\" from " + path_ + ": " + ErrorText(db_, rc));
         return false;
     }
+    browser::FlushSavedFiles();
     return true;
 }
 

@@ -16,6 +16,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -59,6 +61,9 @@ public:
     bool SetInt(const std::string& key, int32_t value);
     bool HasKey(const std::string& key) const;
     bool DeleteKey(const std::string& key);
+
+    // Every key with its value, sorted by key.
+    std::vector<std::pair<std::string, int32_t>> Entries() const;
 
     bool persistent() const { return db_ != nullptr; }
     const std::string& path() const { return path_; }  // empty in memory
