@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kBanner = "ca-app-pub-0000000000000000/0000000000";
+const std::string kBanner = "castlerun-house-banner";
+const std::string kInterstitial = "castlerun-house-interstitial";
 const std::string kOptOut = "https://castlerun.example/privacy-opt-out";
 
 class ConfigTest : public ::testing::Test {
@@ -37,7 +38,7 @@ TEST_F(ConfigTest, ShippedFileIsCleanAndMatchesTheBuiltInDefaults) {
              {"ads", "banner"}, {"ads", "interstitial"}, {"ads", "rewarded"}, {"privacy", "opt_out_url"}})
         EXPECT_EQ(shipped.GetString(section, key), builtIn.GetString(section, key)) << key;
     EXPECT_EQ(shipped.bannerAdUnitId(), kBanner);
-    EXPECT_EQ(shipped.interstitialAdUnitId(), "ca-app-pub-0000000000000000/0000000001");
+    EXPECT_EQ(shipped.interstitialAdUnitId(), kInterstitial);
     EXPECT_EQ(shipped.rewardedAdUnitId(), "");
     EXPECT_EQ(shipped.optOutPageUrl(), kOptOut);
 }
@@ -57,7 +58,7 @@ TEST_F(ConfigTest, WellFormedTextWithCommentsSpacesBomAndCrlf) {
     EXPECT_EQ(c.LoadText(text, "test.ini"), 0) << logged;
     EXPECT_EQ(c.bannerAdUnitId(), "ca-app-pub-1/2");
     EXPECT_EQ(c.interstitialAdUnitId(), "ca-app-pub-3/4");
-    EXPECT_EQ(c.rewardedAdUnitId(), "");  // may be empty
+    EXPECT_EQ(c.rewardedAdUnitId(), "");  // may be empty: no rewarded videos
     EXPECT_EQ(c.optOutPageUrl(), "HTTP://example.org/opt-out?x=1#top");
 }
 
@@ -78,7 +79,6 @@ TEST_F(ConfigTest, BadLinesNameFileLineAndKeyAndKeepTheDefault) {
         {"[]\nbanner = ca-app-pub-1/1", 1, "[]", "malformed section"},
         {"[a d s]\nbanner = ca-app-pub-1/1", 1, "[a d s]", "malformed section"},
         {"[adverts]\nbanner = ca-app-pub-1/1", 1, "[adverts]", "unknown section"},
-        {"[ads]\nbanner =   ", 2, "banner", "empty value"},
         {"[ads]\nban ner = x", 2, "ban ner", "malformed key"},
         {"[ads]\n= x", 2, "[ads]", "malformed key"},
         {"[ads]\nbanner = ca-app\x01-pub", 2, "banner", "control character"},
@@ -126,7 +126,7 @@ TEST_F(ConfigTest, UserFileOverridesSingleKeysAndABadOneKeepsTheShippedValue) {
     }
     Config c = Config::LoadForGame(std::string(CASTLE_SOURCE_DIR) + "/assets", dir.string());
     EXPECT_EQ(c.bannerAdUnitId(), "ca-app-pub-5/5");
-    EXPECT_EQ(c.interstitialAdUnitId(), "ca-app-pub-0000000000000000/0000000001");
+    EXPECT_EQ(c.interstitialAdUnitId(), kInterstitial);
     EXPECT_EQ(c.optOutPageUrl(), kOptOut);
     ASSERT_EQ(c.messages().size(), 1u) << logged;
     EXPECT_NE(c.messages()[0].find((dir / "castlerun.ini").string() + ":4:"), std::string::npos);

@@ -27,7 +27,7 @@ bool NoDisplay() {
 }
 }  // namespace
 
-bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why) {
+bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why, bool& screenshotFailed) {
     if (NoDisplay()) {
         why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
@@ -56,7 +56,8 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         last = now;
         renderer.Render(engine.scene());
         bool lastFrame = options.frames && frame + 1 == *options.frames;
-        if (lastFrame && !options.screenshotFile.empty()) display.SaveScreenshot(options.screenshotFile);
+        if (lastFrame && !options.screenshotFile.empty() && !display.SaveScreenshot(options.screenshotFile))
+            screenshotFailed = true;
         display.Present();
         ++frame;
         return true;

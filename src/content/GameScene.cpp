@@ -1,16 +1,23 @@
 #include "content/GameScene.h"
 
+#include <array>
+#include <map>
+#include <string>
+
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
+#include "content/HudLayout.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
@@ -18,7 +25,8 @@
 #include "player/InputManager.h"
 #include "common/GameManager.h"
 #include "session/LevelManager.h"
-#include "ui/BackgroundLook.h"
+#include "ui/BackgroundManager.h"
+#include "ui/ScaleBackground.h"
 #include "ui/TouchButtons.h"
 
 namespace game::content {
@@ -28,6 +36,35 @@ namespace {
 constexpr int kBackgroundOrder = -100;
 
 engine::Ref<CharacterBehavior> reportedPlayer;
+std::optional<PlayedMap> playedMap;
+
+// The background chooser and its two layers, on children of the camera so that they stay in view.
+void BuildBackground(engine::Scene& scene, engine::GameObject& camera) {
+    auto picture = [&](const std::string& name) {
+        auto texture = engine::Texture::Load(scene.engine().resources().Path("backgrounds/" + name + ".png"));
+        return texture ? engine::Sprite::FromTexture(texture) : engine::Sprite{};
+    };
+    std::array<engine::GameObject*, 2> layers{};
+    for (int i = 0; i < 2; ++i) {
+        layers[i] = scene.CreateObject(i == 0 ? "Background" : "BackgroundNear", &camera);
+        layers[i]->transform().SetLocalPosition({0, 0, 10});
+        layers[i]->AddComponent<engine::SpriteRenderer>()->sortingOrder = kBackgroundOrder + i;
+        layers[i]->AddComponent<ScaleBackground>();
+    }
+    auto* manager = layers[0]->AddComponent<BackgroundManager>();
+    manager->layer1List = {picture("bg_desert_far"), picture("bg_forest_far"), picture("bg_west_far"),
+                           picture("bg_bonus_sea"), picture("bg_bonus"), picture("bg_castle")};
+    manager->layer2List = {picture("bg_desert_near"), picture("bg_forest_near"), picture("bg_west_near")};
+    // Until a map says otherwise, the castle style (the chooser's own default): the hall, and in
+    // front of it an empty picture of the same size, which scales like the others.
+    for (int i = 0; i < 2; ++i) manager->layerBg[i] = layers[i]->GetComponent<engine::SpriteRenderer>();
+    engine::Sprite hall = manager->layer1List[BackgroundManager::kCastle];
+    engine::Sprite empty;
+    empty.rect = {0, 0, hall.rect.w, hall.rect.h};
+    empty.pixelsPerUnit = hall.pixelsPerUnit;
+    manager->layerBg[0]->sprite = hall;
+    manager->layerBg[1]->sprite = empty;
+}
 
 engine::GameObject* BuildCamera(engine::Scene& scene) {
     engine::GameObject* o = scene.CreateObject("Main Camera");
@@ -43,17 +80,7 @@ engine::GameObject* BuildCamera(engine::Scene& scene) {
     float halfWidth = kOrthographicSize * engine::Screen::aspect();
     o->transform().SetPosition({halfWidth, kCameraY, kCameraZ});
 
-    engine::GameObject* background = scene.CreateObject("Background", o);
-    background->transform().SetLocalPosition({0, 0, 10});
-    auto* look = background->AddComponent<BackgroundLook>();
-    look->viewHeightWithoutCamera = 2 * kOrthographicSize;
-    auto* farLayer = background->AddComponent<engine::SpriteRenderer>();
-    farLayer->sortingOrder = kBackgroundOrder;
-    look->farLayer = farLayer;
-    engine::GameObject* nearObject = scene.CreateObject("BackgroundNear", background);
-    auto* nearLayer = nearObject->AddComponent<engine::SpriteRenderer>();
-    nearLayer->sortingOrder = kBackgroundOrder + 1;
-    look->nearLayer = nearLayer;
+    BuildBackground(scene, *o);
     return o;
 }
 
@@ -71,6 +98,11 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
     auto* load = scene.CreateObject("LevelLoad")->AddComponent<LevelLoad>();
     FillLevelTemplates(*load);
+    if (playedMap) {
+        load->mapTextOverride = playedMap->text;
+        load->mapSourceName = playedMap->sourceName;
+        load->mapImageFolder = playedMap->imageFolder;
+    }
     BuildCamera(scene);
     // Before the character, so that each frame's input reaches it in the same frame.
     scene.CreateObject("InputManager")->AddComponent<InputManager>();
@@ -80,7 +112,12 @@ void BuildGameScene(engine::Scene& scene) {
     reportedPlayer = player->GetComponent<CharacterBehavior>();
     scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
     BuildTouchButtons(scene);
+    BuildHud(scene);
+    BuildIntro(scene);
+    KeepAdsControl(scene);
 }
+
+void PlayMap(std::optional<PlayedMap> map) { playedMap = std::move(map); }
 
 void RegisterGameReport() {
     engine::StateReport::Add("player", [](engine::JsonWriter& w) {
@@ -98,6 +135,38 @@ void RegisterGameReport() {
         w.Field("IsDead", c->BehaviorState.IsDead);
         w.Field("grounded", motor ? motor->State().IsGrounded : false);
         w.EndObject();
+    });
+    // What the attempt changed: hearts, coins, power-up, shield, where the character is, and
+    // how many copies of each template are still active (what was collected, broken, released).
+    engine::StateReport::Add("hearts", [](engine::JsonWriter& w) { w.Int(GameManager::_heart); });
+    engine::StateReport::Add("coins", [](engine::JsonWriter& w) { w.Int(GameManager::CoinsThisAttempt()); });
+    engine::StateReport::Add("power", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        const char* names[] = {"small", "big", "flower"};
+        int state = c ? static_cast<int>(c->currentState) : 0;
+        w.String(state >= 0 && state <= 2 ? names[state] : "small");
+    });
+    engine::StateReport::Add("shield", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Double(c ? c->shieldSecondsLeft() : 0);
+    });
+    engine::StateReport::Add("inBonusArea", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Bool(c && c->inBonusArea());
+    });
+    engine::StateReport::Add("live", [](engine::JsonWriter& w) {
+        std::map<std::string, int> live;
+        for (const auto& o : engine::Engine::Current().scene().objects())
+            if (!o->templateName.empty() && o->activeInHierarchy()) ++live[o->templateName];
+        w.BeginObject();
+        for (const auto& [name, count] : live) w.Field(name, count);
+        w.EndObject();
+    });
+    // The background style shown: the level's, or CAVE / UNDER in a bonus area.
+    engine::StateReport::Add("background", [](engine::JsonWriter& w) {
+        auto* background = dynamic_cast<BackgroundManager*>(GameManager::_background.get());
+        if (background) w.String(BackgroundManager::StyleName(background->ShownStyle()));
+        else w.Null();
     });
     engine::StateReport::Add("camera", [](engine::JsonWriter& w) {
         CameraController* camera = CameraController::Instance();

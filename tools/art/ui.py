@@ -1,4 +1,5 @@
-"""UI sheet: hearts, stars, lock, icons, buttons, panel, level buttons, touch controls, title logo."""
+"""UI sheet: hearts, stars, lock, icons, buttons, panel, level buttons, touch controls, title logo;
+and the house ads sheet (a banner strip and a full-screen poster) that the stand-in ads service shows."""
 from .canvas import Canvas, Sheet, rgb, shade, mix, CLEAR
 from glyphs import rows
 
@@ -109,12 +110,17 @@ def _icon(c, kind, col=WHITE):
         c.rect(42, 17, 5, 28, col)
     elif kind == 'close':
         c.line(20, 20, 42, 42, col, 6); c.line(42, 20, 20, 42, col, 6)
+    elif kind == 'options':
+        c.circle(31, 31, 13, col)
+        for (x, y) in ((31, 14), (31, 48), (14, 31), (48, 31), (19, 19), (43, 19), (19, 43), (43, 43)):
+            c.circle(x, y, 4, col)
+        c.circle(31, 31, 6, shade(rgb('#8a93a3'), 200))
 
 
 BUTTONS = [('play', rgb('#3fb84a')), ('pause', rgb('#3a8fe0')), ('replay', rgb('#f08a24')),
            ('next', rgb('#3fb84a')), ('home', rgb('#3a8fe0')), ('back', rgb('#9a4fd0')),
            ('sound_on', rgb('#3a8fe0')), ('sound_off', rgb('#8a93a3')), ('continue', rgb('#f2a31f')),
-           ('close', rgb('#e8413c'))]
+           ('close', rgb('#e8413c')), ('options', rgb('#8a93a3'))]
 
 
 def button(kind, col):
@@ -217,6 +223,50 @@ def logo():
     return c
 
 
+def house_banner():
+    """640x50 strip: the game's own advert for the top of the screen."""
+    c = Canvas(640, 50)
+    sky = rgb('#3a8fe0')
+    c.rect(0, 0, 640, 50, sky)
+    c.rect(0, 0, 640, 4, shade(sky, 340))
+    c.rect(0, 46, 640, 4, shade(sky, 160))
+    c.blit(star(True), 10, 9)
+    c.blit(coin_icon(), 598, 9)
+    t = text('MORE LEVELS - COLLECT ALL STARS!', 2, GOLD)
+    c.blit(t, (640 - t.w) // 2, (50 - t.h) // 2)
+    c.frame(0, 0, 640, 50, OUT)
+    return c
+
+
+def house_poster():
+    """480x320 full-screen advert; the stand-in draws its close button over the top-right corner."""
+    c = Canvas(480, 320)
+    c.rect(0, 0, 480, 320, rgb('#2b2140'))
+    for i in range(12):
+        c.poly([(240, 170), (240 + (i - 6) * 80, 0), (240 + (i - 5) * 80, 0)],
+               rgb('#3a2c58') if i % 2 else rgb('#33264e'))
+    c.rect(0, 230, 480, 90, rgb('#3fb84a'))
+    c.rect(0, 230, 480, 6, shade(rgb('#3fb84a'), 340))
+    lg = logo()
+    c.blit(lg, (480 - lg.w) // 2, 40)
+    t = text('5 WORLDS - 3 STARS EACH', 2, WHITE)
+    c.blit(t, (480 - t.w) // 2, 150)
+    for i in range(3):
+        c.blit(star(True, 2), 150 + i * 62, 178)
+    t = text('PLAY NOW', 3, GOLD)
+    c.blit(t, (480 - t.w) // 2, 262)
+    c.frame(0, 0, 480, 320, OUT)
+    return c
+
+
+def generate_ads():
+    s = Sheet('ads', 1024)
+    s.add('house_banner', house_banner(), (0.5, 0.5))
+    s.add('house_poster', house_poster(), (0.5, 0.5))
+    png, atlas = s.build()
+    return {'ui/ads.png': png, 'ui/ads.atlas': atlas}
+
+
 def generate():
     s = Sheet('ui', 1024)
     s.add('logo', logo(), (0.5, 0.5))
@@ -241,4 +291,6 @@ def generate():
         s.add('touch_' + kind, touch(kind), (0.5, 0.5))
     png, atlas = s.build()
     atlas += b'# panel is a nine-slice source: 16 px borders on every side\n'
-    return {'ui/ui.png': png, 'ui/ui.atlas': atlas}
+    out = {'ui/ui.png': png, 'ui/ui.atlas': atlas}
+    out.update(generate_ads())
+    return out
