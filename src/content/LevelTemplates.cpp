@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -63,7 +64,7 @@ engine::Template Static(const char* name, const char* frame, Vector2 bottomCentr
 // A block the player stands on and bumps from below; its look comes from its fields.
 engine::Template BlockTemplate(const char* name) {
     return engine::Template(name, [](engine::GameObject& o) {
-        o.layer = engine::layers::Platforms;
+        o.layer = layers::Platforms;
         o.AddComponent<Block>();
         CellBox(o, {1, 1}, false);
         Look(o, engine::Sprite{});
@@ -74,7 +75,7 @@ engine::Template BlockTemplate(const char* name) {
 
 // A platform hanging from the top of its cell, centred on it; the player lands on it from above.
 void PlatformBody(engine::GameObject& o, const char* frames, float width) {
-    o.layer = engine::layers::MovingOneWayPlatforms;
+    o.layer = layers::MovingOneWayPlatforms;
     auto sheet = content::Sheet("objects");
     std::vector<engine::Sprite> sprites;
     if (sheet)
@@ -142,7 +143,7 @@ engine::Template GravityPlatform() {
 // An enemy in the pose it walks in (facing left, towards the player), falling over on "Die".
 engine::Template EnemyTemplate(const char* name, const std::string& kind, bool centred = false) {
     return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = engine::layers::Enemies;
+        o.layer = layers::Enemies;
         auto sheet = content::Sheet("enemies");
         Vector2 at = centred ? kCellCentre : kCellBottom;
         auto frames = [&](const std::string& clip) {
@@ -185,7 +186,7 @@ engine::Template Finish() {
 
 engine::Template StandDestroy() {
     return engine::Template("standDestroyPre", [](engine::GameObject& o) {
-        o.layer = engine::layers::Platforms;
+        o.layer = layers::Platforms;
         CellBox(o, {1, 1}, false);
         auto sheet = content::Sheet("objects");
         auto frames = content::PlacedFrames(sheet.get(), "stand", kCellBottom);
