@@ -36,6 +36,8 @@ VirtualInput::VirtualInput(Engine& engine)
       buttonNames_(InputTable::Current().buttons),
       touch_(InputTable::Current().touchZones) {
     const InputTable& table = InputTable::Current();
+    if (table.axes.empty() && table.buttons.empty())
+        Log::Warning("input: no input table installed (InputTable::Install); nothing can be read");
     stickX_ = AxisIndex(table.stickX);
     stickY_ = AxisIndex(table.stickY);
     stickDown_ = ButtonIndex(table.stickDownButton);
