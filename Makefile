@@ -5,7 +5,7 @@ ARGS ?=
 # Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz web clean
 
 all: build
 
@@ -43,5 +43,10 @@ fuzz: deps
 	@for t in fuzz/fuzz_*.cpp; do t=$$(basename $$t .cpp); \
 	  sh scripts/fuzz $$t $(FUZZ_SECONDS) $(BUILD)/fuzz-clang $(BUILD)/fuzz-seeds || exit 1; done
 
+# The game for the browser: build-web/index.html (serve the folder over HTTP and open it).
+web:
+	@./scripts/install-deps web
+	./scripts/build-web build-web
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-web

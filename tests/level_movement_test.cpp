@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play_fixture.h"
+#include "level/LevelLoad.h"
 #include "platform/physics/Collider2D.h"
 
 namespace {
@@ -58,6 +59,77 @@ TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
             EXPECT_LE(drawn, t->stepEndPosition().x + 1e-4f);
         }
         lastBody = b, lastView = v;
+    }
+}
+
+// Whether the character's box lies inside the view, as far as the left and right edges go.
+::testing::AssertionResult InsideTheView(const CharacterMotor& motor, const game::CameraController& camera) {
+    float half = motor.BoxSize().x / 2, x = motor.ColliderBottomPosition().x;
+    float left = camera.transform().position().x - camera.ViewWidth() / 2, right = left + camera.ViewWidth();
+    if (x - half >= left - 0.01f && x + half <= right + 0.01f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "body " << x - half << ".." << x + half << ", view " << left << ".."
+                                         << right;
+}
+
+TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
+    Play(GetParam());
+    auto* level = engine.scene().Find("LevelLoad")->GetComponent<game::LevelLoad>();
+    float mapWidth = static_cast<float>(level->TiledMap->data.width);
+    // The last view of the level, with the character in its middle; then run right for a while.
+    camera->JumpCamera({mapWidth - camera->ViewWidth() / 2, camera->transform().position().y,
+                        camera->transform().position().z});
+    PlaceAt(camera->transform().position().x, -1);
+    input.SetAxis("Horizontal", 1);
+    input.PressButton("Run");
+    for (int frame = 0; frame < 360; ++frame) {
+        if (frame % 40 == 0) input.PressButton("Jump");  // over what stands in the way
+        if (frame % 40 == 20) input.ReleaseButton("Jump");
+        Frames(1);
+        if (character->BehaviorState.IsDead || character->goThrough) continue;
+        ASSERT_TRUE(InsideTheView(*motor, *camera)) << "frame " << frame;
+    }
+}
+
+TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
+    Play(5);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
+    const float viewBottom = camera->ViewBounds().min().y;
+    input.SetAxis("Horizontal", 1);
+    int belowGround = -1, frame = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        ++frame;
+        if (belowGround < 0 && Feet() < -14.5f) belowGround = frame;
+        return character->BehaviorState.IsDead;
+    }, 600)) << "never died";
+    ASSERT_GE(belowGround, 0);
+    EXPECT_LE(frame - belowGround, 30) << "frames from below the ground to the death";
+    EXPECT_GE(At().y, viewBottom);  // seen: the death hop starts at the view's bottom
+    EXPECT_GT(motor->Speed().y, 0);
+}
+
+TEST_P(ShippedLevel, SpikesAndLavaHoldNobodyUpTheyKill) {
+    auto traps = [&] {
+        std::vector<Rect> pieces;
+        if (Transform* holder = engine.scene().Find("LevelLoad")->transform().Find("trap"))
+            for (Transform* t : holder->children())
+                if (auto* c = t->gameObject().GetComponent<Collider2D>()) pieces.push_back(c->Bounds());
+        return pieces;
+    };
+    Play(GetParam());
+    size_t count = traps().size();
+    for (size_t i = 0; i < count; ++i) {
+        Play(GetParam());  // a fresh attempt for each: every death costs a heart
+        Rect trap = traps()[i];
+        SCOPED_TRACE(testing::Message() << "trap at x " << trap.x << ", top " << trap.yMax());
+        Vector3 view = camera->transform().position();
+        camera->JumpCamera({std::max(view.x, trap.center().x), view.y, view.z});
+        PlaceAt(trap.center().x, trap.yMax() + 0.5f);
+        bool stoodOnIt = false;
+        EXPECT_TRUE(FramesUntil([&] {
+            GameObject* ground = motor->State().IsGrounded ? motor->StandingOn() : nullptr;
+            stoodOnIt |= ground && ground->parent() && ground->parent()->name == "trap";
+            return character->BehaviorState.IsDead;
+        }, 30));
+        EXPECT_FALSE(stoodOnIt);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Layers.h"
 #include "level/FallDown.h"
 #include "level/PathMovement.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace engine;
+namespace layers = game::layers;
 using game::FallDown;
 using game::PathMovement;
 using game::PlatformGravity;
@@ -304,13 +306,15 @@ protected:
 
 TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
     Play(1, PlatformMap());
-    camera->FollowsPlayer = false;  // keeps the whole test map in the player's bounds
+    camera->FollowsPlayer = false;  // the view stays on each platform: the player's bounds are the view's
     std::vector<GameObject*> platforms = Platforms();
     ASSERT_EQ(platforms.size(), 5u);
     for (GameObject* platform : platforms) {
         SCOPED_TRACE(platform->name);
         bool falling = platform->GetComponent<FallDown>() != nullptr;
         Vector3 start = platform->transform().position();
+        Vector3 view = camera->transform().position();
+        camera->JumpCamera({start.x, view.y, view.z});
         Ride ride = RideOn(*platform, falling ? 1 : 8);  // the falling one reaches the floor after 1.3 s
         EXPECT_GT(Vector3::Distance(platform->transform().position(), start) + (falling ? 0 : 1), 1.0f);
         EXPECT_LT(ride.slide, 0.01f);

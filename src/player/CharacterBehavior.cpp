@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
@@ -33,7 +34,8 @@ namespace {
 constexpr float kDeadZone = 0.1f;          // horizontal input at or inside this counts as none
 constexpr double kCrouchThreshold = -0.1;  // vertical input below this crouches
 constexpr double kDiveThreshold = -0.8;    // vertical input below this turns a dash into a dive
-constexpr double kJumpBufferSeconds = 0.1;  // a jump pressed this long before a landing is taken on it
+constexpr double kJumpBufferSeconds = 0.1;
+constexpr float kFloorProbe = 20;           // a wall with no ground this far below is a pit's side  // a jump pressed this long before a landing is taken on it
 }  // namespace
 
 // --- Parameters --------------------------------------------------------------------------
@@ -436,7 +438,8 @@ void CharacterBehavior::WallClinging() {
         return;
     }
     float h = _horizontalMove;
-    if ((ms.IsCollidingRight && h > kDeadZone) || (ms.IsCollidingLeft && h < -kDeadZone)) {
+    if (((ms.IsCollidingRight && h > kDeadZone) || (ms.IsCollidingLeft && h < -kDeadZone)) &&
+        ClimbableWall(h > 0 ? 1.0f : -1.0f)) {
         // Pushing into the wall: cling once falling; while still rising nothing changes.
         if (motor.Speed().y < 0) {
             BehaviorState.WallClinging = true;
@@ -446,6 +449,16 @@ void CharacterBehavior::WallClinging() {
         BehaviorState.WallClinging = false;
         motor.SetFallSlowFactor(0);
     }
+}
+
+bool CharacterBehavior::ClimbableWall(float side) const {
+    const engine::CharacterMotor& motor = *_controller;
+    Vector2 feet = motor.ColliderBottomPosition(), size = motor.BoxSize();
+    int solid = motor.PlatformMask & ~(motor.OneWayPlatformMask | motor.MovingOneWayPlatformMask);
+    float reach = size.x / 2 + 0.1f, inset = std::min(0.05f, size.y / 4);
+    for (float y : {feet.y + inset, feet.y + size.y - inset})
+        if (!MMDebug::RayCast({feet.x, y}, {side, 0}, reach, solid)) return false;
+    return static_cast<bool>(MMDebug::RayCast(feet, Vector2::Down(), kFloorProbe, solid));
 }
 
 void CharacterBehavior::Dangling() {
@@ -478,8 +491,8 @@ constexpr float kShieldSeconds = 20;
 constexpr float kHitProtectionSeconds = 0.5f;
 
 void SetHitProtection(bool on) {
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, on);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, on);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::Enemies, on);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::EnemyProjectiles, on);
 }
 
 // The level manager's death sequence (a heart, the camera, the respawn); without one the

@@ -146,6 +146,10 @@ protected:
     void PlayJumpSound();
     // Starts the jump pressed in the air just before this landing, if there is one.
     void TakeBufferedJump();
+    // A wall worth clinging to on that side (+1 right, -1 left): it runs along the whole body,
+    // feet to head (not the side of a block grazed on the way up), and there is ground below
+    // (the side of a pit would only slow the fall to a death).
+    bool ClimbableWall(float side) const;
     engine::Collider2D* BodyCollider() const;  // the motor's box
     float FrameDeltaTime() const;
     double GameClock() const;
