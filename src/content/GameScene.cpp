@@ -2,6 +2,7 @@
 
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
+#include "content/EnemyTemplates.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
@@ -108,6 +109,7 @@ void RegisterGameReport() {
         engine::Vector3 p = camera->transform().position();
         w.BeginObject().Field("x", p.x).Field("y", p.y).Field("followsPlayer", camera->FollowsPlayer).EndObject();
     });
+    engine::StateReport::Add("enemies", [](engine::JsonWriter& w) { WriteEnemies(w, engine::Engine::Current().scene()); });
 }
 
 }  // namespace game::content

@@ -4,6 +4,7 @@
 
 #include "blocks/Block.h"
 #include "content/ContentArt.h"
+#include "content/EnemyTemplates.h"
 #include "content/LevelLooks.h"
 #include "level/LevelLoad.h"
 #include "platform/core/GameObject.h"
@@ -24,7 +25,6 @@ using engine::Vector2;
 
 // Drawing order of the level: tiles at 0, objects above, the player at 5, water in front.
 constexpr int kObjectOrder = 2;
-constexpr int kEnemyOrder = 3;
 constexpr int kWaterOrder = 7;
 
 engine::SpriteRenderer* Look(engine::GameObject& o, const engine::Sprite& sprite, int order = kObjectOrder) {
@@ -88,29 +88,6 @@ engine::Template PlatformTemplate(const char* name, const char* frames, float wi
     });
 }
 
-// An enemy in the pose it walks in (facing left, towards the player), falling over on "Die".
-engine::Template EnemyTemplate(const char* name, const std::string& kind, bool centred = false) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = engine::layers::Enemies;
-        auto sheet = content::Sheet("enemies");
-        Vector2 at = centred ? kCellCentre : kCellBottom;
-        auto frames = [&](const std::string& clip) {
-            return centred ? content::CentredFrames(sheet.get(), clip, at) : content::PlacedFrames(sheet.get(), clip, at);
-        };
-        auto move = frames(kind + "_move");
-        Look(o, move.empty() ? engine::Sprite{} : move.front(), kEnemyOrder);
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("Die", engine::AnimatorParameterType::Bool);
-        c->AddState("move", engine::AnimationClip::FromFrames(kind + "_move", move, 4));
-        auto dead = frames(kind + "_dead");
-        if (!dead.empty()) {
-            c->AddState("dead", engine::AnimationClip::FromFrames(kind + "_dead", dead, 1, false));
-            c->AddAnyStateTransition("dead", {engine::AnimatorCondition::IsTrue("Die")});
-        }
-        o.AddComponent<engine::Animator>(c);
-    });
-}
-
 engine::Template Finish() {
     return engine::Template("finishPre", [](engine::GameObject& o) {
         // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
@@ -159,7 +136,7 @@ void FillLevelTemplates(LevelLoad& load) {
         {"coins", engine::Template("coinPre",
                                    [](engine::GameObject& o) { Animated(o, "objects", "coin", 10, true, kCellCentre); })},
         {"stand_destroy_blocks", StandDestroy()},
-        {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
+        {"trampoline", content::TrampolineTemplate()},
         {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
              o.tag = "EnemyObstacle";
              CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
@@ -172,28 +149,11 @@ void FillLevelTemplates(LevelLoad& load) {
         {"platform_gravity", PlatformTemplate("gravityPlatform", "platform_gravity", 3)},
         {"platform_zigzag", PlatformTemplate("zigzagMovingPlatform", "platform_small", 2)},
     };
-    load.enemyTemplates = {
-        {"worm", EnemyTemplate("beetlePre", "beetle")},
-        {"snail", EnemyTemplate("snailPre", "snail")},
-        {"frog", EnemyTemplate("frogPre", "frog")},
-        {"vbird", EnemyTemplate("vBird", "vbird")},
-        {"cactus", EnemyTemplate("cactusPre", "cactus")},
-        {"crab", EnemyTemplate("crabPre", "crab")},
-        {"octopus", EnemyTemplate("octoPre", "octopus")},
-        {"bird", EnemyTemplate("birdPre", "bird")},
-        {"chain", EnemyTemplate("chainPre", "chain", true)},
-        {"saw", EnemyTemplate("sawPre", "saw", true)},
-        {"fireball", EnemyTemplate("fireballPre", "fireball", true)},
-        {"spider", EnemyTemplate("spiderPre", "spider")},
-        {"turtle", EnemyTemplate("turtlePre", "turtle")},
-        {"ffish", EnemyTemplate("ffishPre", "ffish")},
-        {"hedgehog", EnemyTemplate("hedgehogPre", "hedgehog")},
-        {"sea_fish", EnemyTemplate("fishSeaPre", "sea_fish")},
-    };
-    load.skeletonPre1 = EnemyTemplate("skeletonPre1", "skeleton1");
-    load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
-    load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
-    load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
+    load.enemyTemplates = content::EnemyTemplates();
+    load.skeletonPre1 = content::SkeletonTemplate(1);
+    load.skeletonPre2 = content::SkeletonTemplate(2);
+    load.skeletonPre3 = content::SkeletonTemplate(3);
+    load.skeletonPre4 = content::SkeletonTemplate(4);
     load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
         // A one-unit square the loader stretches over the bonus area. Only a plain corner of the
         // water frame is used: stretched that far, its sparkles would turn into big light boxes.
