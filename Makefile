@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 ARGS ?=
+# Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
+CMAKE_ARGS ?=
 
 .PHONY: all deps build run test bench clean
 
@@ -11,9 +13,10 @@ deps:
 	@./scripts/install-deps
 
 $(BUILD)/Makefile: CMakeLists.txt | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: deps $(BUILD)/Makefile
+	@if [ -n "$(CMAKE_ARGS)" ]; then cmake -S . -B $(BUILD) $(CMAKE_ARGS) >/dev/null; fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 # With no display the game runs its headless demo instead of opening a window.
@@ -28,7 +31,10 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-bench: build
+# Only the benchmarks need Google Benchmark.
+bench: deps $(BUILD)/Makefile
+	cmake -S . -B $(BUILD) -DCASTLE_BENCH=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target castle_bench
 	$(BUILD)/castle_bench
 
 clean:

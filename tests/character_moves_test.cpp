@@ -134,6 +134,33 @@ TEST_F(CharacterWorld, AJumpAlongAWallIsNotHeldBackByIt) {
     EXPECT_FALSE(clung);                            // it cleared the top before falling
 }
 
+TEST_F(CharacterWorld, OnlyAWallAlongTheWholeBodyWithGroundBelowHoldsACling) {
+    Floor(-20, 18);
+    Box("floating block", 1, 3, 1, 1);
+    Box("tall wall", 11, 0, 1, 30);
+    Box("pit side", 21, -30, 1, 33);  // no ground under it
+    struct Case {
+        const char* wall;
+        float wallLeft, startFeet;
+        int minFrames, maxFrames;  // frames spent clinging while falling past it, pushing into it
+    } cases[] = {{"floating block", 1, 4.5f, 0, 3}, {"tall wall", 11, 8, 30, 1000}, {"pit side", 21, 4, 0, 0}};
+    Spawn(-10, 0);
+    Settle();
+    behavior->SetHorizontalMove(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wall);
+        character->transform().SetPosition({c.wallLeft - kBodyWidth / 2 - 0.02f, c.startFeet + kHalfHeight, 0});
+        motor->SetForce({0, 0});
+        int clinging = 0;
+        for (int i = 0; i < 90; ++i) {
+            Frames(1);
+            clinging += S().WallClinging;
+        }
+        EXPECT_GE(clinging, c.minFrames);
+        EXPECT_LE(clinging, c.maxFrames);
+    }
+}
+
 TEST_F(WallWorld, LandingEndsTheCling) {
     ReachWall();
     ASSERT_TRUE(FramesUntil([&] { return S().WallClinging; }, 60));

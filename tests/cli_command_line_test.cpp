@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "game_fixture.h"
+#include "platform/settings/SettingsStore.h"
 
 using app::CommandLine;
 using app::ParseCommandLine;
@@ -78,7 +83,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
         {{"--seed", "18446744073709551616"}, "--seed: \"18446744073709551616\" is out of range"},
         {{"--seed", "-3"}, "--seed"},
         {{"--level", "0"}, "--level: \"0\" is out of range"},
-        {{"--level", "10000"}, "--level: \"10000\" is out of range"},
+        {{"--level", "10000"}, "--level: \"10000\" is out of range (1 to 9999)"},
         {{"--data-dir"}, "--data-dir needs a value (DIR)"},
         {{"--data-dir", ""}, "--data-dir: is empty"},
         {{"--screenshot", "shot.bmp"}, "--screenshot: \"shot.bmp\" must be a .png file name"},
@@ -99,7 +104,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
-                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--help",
+                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--help",
                              "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
@@ -300,6 +305,43 @@ TEST_F(CastlerunTest, BadCommandLineExitsWith2AndSaysWhy) {
     EXPECT_NE(u.err.find("unknown flag --warp"), std::string::npos) << u.err;
 }
 
+TEST_F(CastlerunTest, MapFlagPlaysAMapFileAndRefusesABadOne) {
+    // Three coins on the ground; the character starts above a trap and dies in it once.
+    std::string map = game_test::TestMap(40)
+                          .Rect("physics", 0, 14, 40, 4)
+                          .Rect("trap", 10, 14, 2, 4)
+                          .Point("player", 10, 9)
+                          .Point("coins", 20, 13)
+                          .Point("coins", 21, 13)
+                          .Point("coins", 22, 13)
+                          .Text();
+    std::FILE* f = std::fopen((dir + "/mine.tmx").c_str(), "w");
+    std::fputs(map.c_str(), f);
+    std::fclose(f);
+    ProgramRun r = RunCastlerun("--headless --frames 60 --map " + dir + "/mine.tmx --data-dir " + dir);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["hearts"], "2");
+    EXPECT_EQ(members["coins"], "0");
+    EXPECT_EQ(members["power"], "\"small\"");
+    EXPECT_EQ(members["shield"], "0");
+    EXPECT_EQ(members["inBonusArea"], "false");
+    EXPECT_NE(members["live"].find("\"coinPre\":3"), std::string::npos) << members["live"];
+
+    std::FILE* b = std::fopen((dir + "/bad.tmx").c_str(), "w");
+    std::fputs("<map width=\"4\"><layer name=\"main\"><data encoding=\"csv\">1,x</data></layer></map>", b);
+    std::fclose(b);
+    ProgramRun bad = RunCastlerun("--headless --frames 5 --map " + dir + "/bad.tmx --data-dir " + dir);
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find(dir + "/bad.tmx:"), std::string::npos) << bad.err;
+    EXPECT_EQ(bad.out, "");
+    ProgramRun missing = RunCastlerun("--headless --map " + dir + "/none.tmx --data-dir " + dir);
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.err.find("cannot read the map file"), std::string::npos) << missing.err;
+}
+
 TEST_F(CastlerunTest, VersionAndHelp) {
     ProgramRun v = RunCastlerun("--version");
     EXPECT_EQ(v.exitCode, 0);
@@ -316,6 +358,71 @@ TEST_F(CastlerunTest, DamagedSettingsFileDoesNotStopTheGame) {
     EXPECT_NE(r.err.find("moved it to"), std::string::npos) << r.err;
     std::map<std::string, std::string> members;
     EXPECT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+}
+
+TEST_F(CastlerunTest, FilesOfTheWrongKindAreRefusedWithoutHangingOrEchoing) {
+    std::string fifo = dir + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* says;
+    } cases[] = {
+        {"--input " + dir, 2, "is a folder"},
+        {"--input /dev/zero", 2, "is a device"},
+        {"--input " + fifo, 0, ""},  // no writer: an empty script, at once
+        {"--check-map " + dir, 1, "is a folder"},
+        {"--check-map /dev/zero", 1, "is a device"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun r = RunCastlerun("--headless --frames 2 --data-dir " + dir + " " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
+        if (c.args.rfind("--check-map", 0) == 0) {
+            std::map<std::string, std::string> members;
+            EXPECT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+        }
+    }
+}
+
+TEST_F(CastlerunTest, AFailedWriteIsAFailedRun) {
+    for (std::string args : {"--screenshot /dev/full.png", "--record /dev/full"}) {
+        // /dev/full.png does not exist and cannot be made in /dev by a test, so use the device itself
+        if (args.find(".png") != std::string::npos) {
+            std::string link = dir + "/full.png";
+            ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+            args = "--screenshot " + link;
+        }
+        ProgramRun r = RunCastlerun("--headless --frames 30 --data-dir " + dir + " " + args);
+        EXPECT_EQ(r.exitCode, 1) << args << "\n" << r.err;
+    }
+}
+
+TEST_F(CastlerunTest, ALevelWithoutAMapIsRefusedAndNotStored) {
+    ProgramRun r = RunCastlerun("--headless --frames 2 --level 42 --data-dir " + dir);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("no map for level 42"), std::string::npos) << r.err;
+    auto store = engine::SettingsStore::Open(dir);
+    EXPECT_FALSE(store->HasKey("CurrentLevel"));
+}
+
+TEST_F(CastlerunTest, MapCheckReportsQuoteOnlyPrintableText) {
+    std::string map = dir + "/Level1.tmx";
+    {
+        std::ifstream in(std::string(CASTLE_SOURCE_DIR) + "/assets/Resources/Level1.tmx");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string t = text.str();
+        size_t at = t.find(" x=\"", t.find("name=\"coins\""));
+        ASSERT_NE(at, std::string::npos);
+        t.insert(at + 4, "7\xC3\xA9\x01");  // a letter and a control byte where a number belongs
+        std::ofstream(map) << t;
+    }
+    ProgramRun r = RunCastlerun("--check-map " + map);
+    EXPECT_EQ(r.exitCode, 1);
+    std::map<std::string, std::string> members;
+    EXPECT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(r.err.find('\x01'), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -41,6 +41,12 @@ public:
     }
 };
 
+// A recorder that asks for its fixed step before everyone else's, as a moving platform does.
+class FirstRecorder : public Recorder {
+public:
+    explicit FirstRecorder(std::string label) : Recorder(std::move(label)) { RunFixedStepFirst(); }
+};
+
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override { journal.clear(); }
@@ -276,6 +282,55 @@ TEST_F(CoreTest, TransformsComposeWithParents) {
     EXPECT_NEAR(c->transform().position().y, 4, 1e-4);
 }
 
+// Moves its object by a fixed amount in every fixed step; teleports it once when asked.
+class Mover : public Component {
+public:
+    float step = 0.1f;
+    bool teleport = false;
+    void FixedUpdate() override {
+        if (teleport) {
+            teleport = false;
+            transform().SetPosition({100, 0, 0});
+            transform().SnapDrawnPose();
+        }
+        transform().Translate({step, 0, 0});
+    }
+};
+
+TEST_F(CoreTest, DrawnPosesBlendBetweenTheLastTwoFixedStepsEveryFrame) {
+    GameObject* body = engine.scene().CreateObject("body");
+    auto* mover = body->AddComponent<Mover>();
+    GameObject* child = engine.scene().CreateObject("child", body);
+    child->transform().SetLocalPosition({0, 1, 0});
+    GameObject* still = engine.scene().CreateObject("still");
+    still->transform().SetPosition({5, 5, 0});
+    Frames(3);
+    // 60 frames a second against 50 fixed steps: some frames run no step at all.
+    for (double frame : {1.0 / 30, 1.0 / 60, 1.0 / 120, 1.0 / 144}) {
+        SCOPED_TRACE(frame);
+        float last = -1e9f;
+        for (int i = 0; i < 40; ++i) {
+            engine.Step(frame);
+            Transform& t = body->transform();
+            float alpha = engine.time().interpolationAlpha();
+            float drawn = t.DrawnPosition(alpha).x;
+            EXPECT_GT(drawn, last) << "frame " << i;
+            EXPECT_GE(drawn, t.stepStartPosition().x - 1e-5f);
+            EXPECT_LE(drawn, t.stepEndPosition().x + 1e-5f);
+            EXPECT_LE(drawn, t.position().x);
+            EXPECT_FLOAT_EQ(child->transform().DrawnPosition(alpha).x, drawn);
+            EXPECT_EQ(still->transform().DrawnPosition(alpha), still->transform().position());
+            last = drawn;
+        }
+    }
+    // A teleport inside a fixed step, and a move between steps, are drawn where they land.
+    mover->teleport = true;
+    Frames(2);
+    EXPECT_GE(body->transform().DrawnPosition(engine.time().interpolationAlpha()).x, 100);
+    body->transform().SetPosition({-50, 0, 0});
+    EXPECT_EQ(body->transform().DrawnPosition(0.5f).x, -50);
+}
+
 TEST(RandomTest, SameSeedSameSequenceAndRangesHold) {
     Random a(42), b(42);
     for (int i = 0; i < 100; ++i) {
@@ -295,6 +350,19 @@ TEST(ResourcesTest, TextByNameAndUnsafeNamesFindNothing) {
     auto t = r.LoadText("Hello");
     ASSERT_TRUE(t.has_value());
     EXPECT_EQ(*t, "hello\n");
+}
+
+TEST_F(CoreTest, ComponentsAskingToGoFirstTakeTheirFixedStepBeforeTheOthers) {
+    engine.scene().CreateObject("a")->AddComponent<Recorder>("a");
+    engine.scene().CreateObject("b")->AddComponent<FirstRecorder>("b");
+    engine.scene().CreateObject("c")->AddComponent<Recorder>("c");
+    Frames(1, 0.02);
+    journal.clear();
+    Frames(1, 0.02);
+    std::vector<std::string> fixed;
+    for (const std::string& line : journal)
+        if (line.find(".FixedUpdate") != std::string::npos) fixed.push_back(line);
+    EXPECT_EQ(fixed, (std::vector<std::string>{"b.FixedUpdate", "a.FixedUpdate", "c.FixedUpdate"}));
 }
 
 }  // namespace

@@ -115,8 +115,16 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonCase{"JumpPressAndRelease",
                    {{0, {{"Jump", true}}}, {3, {{"Jump", false}}}},
                    {{"JumpStart"}, {}, {}, {"JumpStop"}, {}}},
-        // A tap between two frames: the start, and the stop in the frame after.
-        ButtonCase{"JumpTap", {{0, {{"Jump", true}, {"Jump", false}}}}, {{"JumpStart"}, {"JumpStop"}, {}}},
+        // A tap between two frames: the start and the stop in the next frame, in that order.
+        ButtonCase{"JumpTap", {{0, {{"Jump", true}, {"Jump", false}}}}, {{"JumpStart", "JumpStop"}, {}}},
+        // A quick re-press while held: the stop, then the new start, and the button stays held.
+        ButtonCase{"JumpRepressedBetweenFrames",
+                   {{0, {{"Jump", true}}}, {2, {{"Jump", false}, {"Jump", true}}}, {3, {{"Jump", false}}}},
+                   {{"JumpStart"}, {}, {"JumpStop", "JumpStart"}, {"JumpStop"}, {}}},
+        ButtonCase{"RunRepressedBetweenFrames",
+                   {{0, {{"Run", true}}}, {1, {{"Run", false}, {"Run", true}}}, {2, {{"Run", false}, {"Run", true},
+                                                                                     {"Run", false}}}},
+                   {{"RunStart"}, {"RunStop", "RunStart"}, {"RunStop", "RunStart", "RunStop"}, {}}},
         ButtonCase{"RunAndJumpTogether",
                    {{0, {{"Run", true}, {"Jump", true}}}, {1, {{"Run", false}, {"Jump", false}}}},
                    {{"RunStart", "JumpStart"}, {"RunStop", "JumpStop"}, {}}},

@@ -101,7 +101,7 @@ TEST(InputScriptTest, EventsTakeEffectAtTheStartOfTheirFrame) {
     }
     EXPECT_EQ(axis, (std::vector<float>{0, -0.25f, -0.25f, -0.25f, -0.25f, -0.25f}));
     EXPECT_EQ(jumpDown, (std::vector<bool>{false, false, true, false, false, false}));
-    EXPECT_EQ(jumpUp, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(jumpUp, (std::vector<bool>{false, false, true, false, false, false}));
     EXPECT_EQ(run, (std::vector<bool>{false, false, false, false, true, true}));
     EXPECT_FALSE(input.playingScript());
 }

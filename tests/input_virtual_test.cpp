@@ -86,7 +86,7 @@ TEST_F(InputTest, ButtonReadsDownInThePressFrameHeldThroughoutUpInTheReleaseFram
     EXPECT_EQ(Read("Jump"), none);
 }
 
-TEST_F(InputTest, PressAndReleaseBetweenTwoFramesGivesDownThenUp) {
+TEST_F(InputTest, PressesAndReleasesBetweenTwoFramesAllReachTheNextFrameInOrder) {
     // Both the code source and a key tap shorter than a frame.
     for (int source = 0; source < 2; ++source) {
         if (source == 0) {
@@ -97,12 +97,22 @@ TEST_F(InputTest, PressAndReleaseBetweenTwoFramesGivesDownThenUp) {
             input.HandleEvent(Key(SDL_SCANCODE_SPACE, false));
         }
         Frame();
-        EXPECT_EQ(Read("Jump"), (Reading{true, true, false})) << source;
-        Frame();
-        EXPECT_EQ(Read("Jump"), (Reading{false, false, true})) << source;
+        EXPECT_EQ(Read("Jump"), (Reading{true, true, true})) << source;
+        EXPECT_EQ(input.GetButtonChanges("Jump"), (std::vector<bool>{true, false})) << source;
         Frame();
         EXPECT_EQ(Read("Jump"), (Reading{false, false, false})) << source;
+        EXPECT_TRUE(input.GetButtonChanges("Jump").empty());
     }
+    // Released and pressed again while held: up, then down, and still held.
+    input.HandleEvent(Key(SDL_SCANCODE_SPACE, true));
+    Frame();
+    input.HandleEvent(Key(SDL_SCANCODE_SPACE, false));
+    input.HandleEvent(Key(SDL_SCANCODE_SPACE, true));
+    Frame();
+    EXPECT_EQ(Read("Jump"), (Reading{true, true, true}));
+    EXPECT_EQ(input.GetButtonChanges("Jump"), (std::vector<bool>{false, true}));
+    Frame();
+    EXPECT_EQ(Read("Jump"), (Reading{false, true, false}));
 }
 
 // Reads the input in Update, changes it, and reads again: the readings must not move.

@@ -112,6 +112,8 @@ TEST_F(LevelTest, CoordinatesLandOnWholeCellsTruncatedTowardZero) {
     struct Case { int x, y; Vector3 p; } cases[] = {
         {0, 0, {0, 0, 0}},     {31, 31, {0, 0, 0}},   {32, 64, {1, -2, 0}},  {100, 330, {3, -10, 0}},
         {-40, 0, {-1, 0, 0}},  {-33, -40, {-1, 1, 0}}, {-31, -31, {0, 0, 0}},
+        // the extremes of a 32-bit coordinate divide without overflowing
+        {INT32_MIN, INT32_MIN, {-67108864, 67108864, 0}},
     };
     std::string objects;
     for (Case c : cases) objects += Obj(c.x, c.y);

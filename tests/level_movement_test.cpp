@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "play_fixture.h"
+#include "level/LevelLoad.h"
 #include "platform/physics/Collider2D.h"
 
 namespace {
@@ -36,6 +38,72 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedge) {
         input.SetAxis("Vertical", 0);
         EXPECT_LT(Feet(), ledge.yMax() - 0.5f);
     }
+}
+
+TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
+    Play(1);
+    input.SetAxis("Horizontal", 1);
+    Transform& body = player->transform();
+    Transform& view = camera->transform();
+    ASSERT_TRUE(FramesUntil([&] { return body.position().x > view.position().x + 0.5f; }));
+    Frames(20);  // the view follows at a steady pace
+    float lastBody = -1e9f, lastView = -1e9f;
+    for (int i = 0; i < 40; ++i) {
+        Frames(1);
+        float alpha = engine.time().interpolationAlpha();
+        float b = body.DrawnPosition(alpha).x, v = view.DrawnPosition(alpha).x;
+        EXPECT_GT(b, lastBody) << "frame " << i;
+        EXPECT_GT(v, lastView) << "frame " << i;
+        for (auto [drawn, t] : {std::pair{b, &body}, std::pair{v, &view}}) {
+            EXPECT_GE(drawn, t->stepStartPosition().x - 1e-4f);
+            EXPECT_LE(drawn, t->stepEndPosition().x + 1e-4f);
+        }
+        lastBody = b, lastView = v;
+    }
+}
+
+// Whether the character's box lies inside the view, as far as the left and right edges go.
+::testing::AssertionResult InsideTheView(const CharacterMotor& motor, const game::CameraController& camera) {
+    float half = motor.BoxSize().x / 2, x = motor.ColliderBottomPosition().x;
+    float left = camera.transform().position().x - camera.ViewWidth() / 2, right = left + camera.ViewWidth();
+    if (x - half >= left - 0.01f && x + half <= right + 0.01f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "body " << x - half << ".." << x + half << ", view " << left << ".."
+                                         << right;
+}
+
+TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
+    Play(GetParam());
+    auto* level = engine.scene().Find("LevelLoad")->GetComponent<game::LevelLoad>();
+    float mapWidth = static_cast<float>(level->TiledMap->data.width);
+    // The last view of the level, with the character in its middle; then run right for a while.
+    camera->JumpCamera({mapWidth - camera->ViewWidth() / 2, camera->transform().position().y,
+                        camera->transform().position().z});
+    PlaceAt(camera->transform().position().x, -1);
+    input.SetAxis("Horizontal", 1);
+    input.PressButton("Run");
+    for (int frame = 0; frame < 360; ++frame) {
+        if (frame % 40 == 0) input.PressButton("Jump");  // over what stands in the way
+        if (frame % 40 == 20) input.ReleaseButton("Jump");
+        Frames(1);
+        if (character->BehaviorState.IsDead || character->goThrough) continue;
+        ASSERT_TRUE(InsideTheView(*motor, *camera)) << "frame " << frame;
+    }
+}
+
+TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
+    Play(5);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
+    const float viewBottom = camera->ViewBounds().min().y;
+    input.SetAxis("Horizontal", 1);
+    int belowGround = -1, frame = 0;
+    ASSERT_TRUE(FramesUntil([&] {
+        ++frame;
+        if (belowGround < 0 && Feet() < -14.5f) belowGround = frame;
+        return character->BehaviorState.IsDead;
+    }, 600)) << "never died";
+    ASSERT_GE(belowGround, 0);
+    EXPECT_LE(frame - belowGround, 30) << "frames from below the ground to the death";
+    EXPECT_GE(At().y, viewBottom);  // seen: the death hop starts at the view's bottom
+    EXPECT_GT(motor->Speed().y, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3, 4, 5));

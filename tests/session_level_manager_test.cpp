@@ -37,9 +37,11 @@ protected:
             character = player->AddComponent<CharacterBehavior>();
             camera = s.CreateObject("Main Camera")->AddComponent<CameraController>();
             camera->transform().SetPosition({5, 3, -10});
-            GameObject* hud = s.CreateObject("HUD");
-            ui = hud->AddComponent<UIManager>();
-            for (int i = 0; i < 3; ++i) ui->heart[i] = s.CreateObject("heart" + std::to_string(i), hud);
+            if (withHud) {
+                GameObject* hud = s.CreateObject("HUD");
+                ui = hud->AddComponent<UIManager>();
+                for (int i = 0; i < 3; ++i) ui->heart[i] = s.CreateObject("heart" + std::to_string(i), hud);
+            }
             GameObject* sound = s.CreateObject("AudioManager");
             sound->AddComponent<AudioManager>()->mainMusic = sound->AddComponent<AudioSource>();
             s.CreateObject("GameManager")->AddComponent<GameManager>();
@@ -73,6 +75,7 @@ protected:
     Log::Sink previousSink;
     std::vector<std::string> log;
     bool withBounds = false;
+    bool withHud = true;
     GameObject* player = nullptr;
     CharacterBehavior* character = nullptr;
     CameraController* camera = nullptr;
@@ -138,6 +141,20 @@ TEST_F(SessionTest, LastHeartLostStartsGameOverInsteadOfRespawn) {
     EXPECT_EQ(engine.time().timeScale(), 0);
 }
 
+TEST_F(SessionTest, WithoutAGameOverScreenTheLastHeartStartsTheLevelAgain) {
+    withHud = false;
+    Start();
+    LevelManager* first = manager;
+    for (int death = 1; death <= 3; ++death) {
+        manager->KillPlayer();
+        Seconds(2.1);
+    }
+    // never a dead character falling with no way out: a fresh attempt with three hearts
+    EXPECT_NE(LevelManager::Instance.get(), first);
+    EXPECT_EQ(GameManager::_heart, 3);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+}
+
 TEST_F(SessionTest, TwoKillsWithinTwoSecondsCostTwoHeartsAndRunTwoRoutines) {
     Start();
     manager->KillPlayer();
@@ -169,11 +186,12 @@ TEST_F(SessionTest, PlayerBoundsHoldOrKillPerSide) {
     using B = PlayerBounds::BoundsBehavior;
     withBounds = true;
     // Camera box centred at (5, 3), 20 x 43: x in [-5, 15], y in [-18.5, 24.5]; the player box is 1 x 2.
-    // Only the left edge follows the camera (cameraX); the others stay where the box was captured.
+    // The edges follow the camera (cameraX): the player is held or killed at the view as it is now.
     struct Case { B above, below, left, right; float cameraX; Vector3 from; Vector3 expected; int hearts; } cases[] = {
         {B::Nothing, B::Nothing, B::Constrain, B::Nothing, 5, {-6, 0, 3}, {-4.5f, 0, 0}, 3},
         {B::Nothing, B::Nothing, B::Constrain, B::Nothing, 25, {12, 0, 0}, {15.5f, 0, 0}, 3},
-        {B::Nothing, B::Nothing, B::Nothing, B::Constrain, 25, {16, 1, 0}, {14.5f, 1, 0}, 3},
+        {B::Nothing, B::Nothing, B::Nothing, B::Constrain, 5, {16, 1, 0}, {14.5f, 1, 0}, 3},
+        {B::Nothing, B::Nothing, B::Nothing, B::Constrain, 25, {36, 1, 0}, {34.5f, 1, 0}, 3},
         {B::Constrain, B::Nothing, B::Nothing, B::Nothing, 5, {2, 30, 0}, {2, 23.5f, 0}, 3},
         {B::Constrain, B::Nothing, B::Nothing, B::Constrain, 5, {16, 30, 0}, {14.5f, 23.5f, 0}, 3},  // both corrections
         {B::Nothing, B::Kill, B::Nothing, B::Nothing, 5, {2, -30, 0}, {2, -17.5f, 0}, 2},
@@ -190,6 +208,7 @@ TEST_F(SessionTest, PlayerBoundsHoldOrKillPerSide) {
         bounds->_bounds = camera->CameraBounds;
         bounds->Start();
         camera->transform().SetPosition({c.cameraX, 3, -10});
+        camera->FollowsPlayer = false;
         player->transform().SetPosition(c.from);
         for (int i = 0; i < 5; ++i) engine.Step(0.01);  // killed once: the dead are left alone
         EXPECT_EQ(player->transform().position(), c.expected) << static_cast<int>(c.left) << static_cast<int>(c.below);

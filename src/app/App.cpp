@@ -7,10 +7,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Windowed.h"
+#include "content/GameScene.h"
 #include "content/Scenes.h"
 #include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
 #include "platform/audio/Audio.h"
 #include "platform/input/InputScript.h"
@@ -95,6 +97,21 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         std::fputs(problems.str().c_str(), stderr);
         return code;
     }
+    // A map file is played only when the checker accepts it, with the checker's message otherwise.
+    std::optional<game::content::PlayedMap> played;
+    if (!options.mapFile.empty()) {
+        std::ostringstream json, problems;
+        int level = options.level ? static_cast<int>(*options.level) : 1;
+        if (game::RunMapCheck(options.mapFile, level, json, problems) != 0) {
+            std::fputs(problems.str().c_str(), stderr);
+            return 1;
+        }
+        size_t slash = options.mapFile.find_last_of('/');
+        std::string folder = slash == std::string::npos ? "." : options.mapFile.substr(0, slash == 0 ? 1 : slash);
+        played = game::content::PlayedMap{engine::Resources::ReadFile(options.mapFile).value_or(""), options.mapFile,
+                                          folder};
+    }
+    game::content::PlayMap(played);
 
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
@@ -112,13 +129,19 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         engine::Engine engine(engineOptions);
         game::RegisterGameScenes(engine);
         engine.GetSystem<engine::Audio>().UseDefaultBackend(options.headless);
+        // A level without a map would be stored and opened empty on every later run (a map file
+        // given with --map brings its own).
+        if (options.level && !played && !engine.resources().HasText("Level" + std::to_string(*options.level))) {
+            std::fprintf(stderr, "castlerun: --level: no map for level %lld\n", static_cast<long long>(*options.level));
+            return 1;
+        }
         if (!SetUpInput(engine, options)) return 2;
 
         // The game opens at home; a level given on the command line (or a build without a
         // home scene yet) goes straight to play.
         std::string first = engine.HasScene("Home") ? "Home" : "Game";
-        if (options.level) {
-            store->SetInt("CurrentLevel", static_cast<int32_t>(*options.level));
+        if (options.level || played) {
+            store->SetInt("CurrentLevel", static_cast<int32_t>(options.level.value_or(1)));
             if (engine.HasScene("Game")) first = "Game";
             else engine::Log::Warning("--level: there is no \"Game\" scene yet; starting at \"Home\"");
         } else if (first == "Game" && store->GetInt("CurrentLevel") < 1) {
@@ -132,7 +155,10 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             bool headless = options.headless;
             if (!headless) {
                 std::string why;
-                if (!RunWindowed(engine, options, why)) {
+                bool screenshotFailed = false;
+                if (RunWindowed(engine, options, why, screenshotFailed)) {
+                    if (screenshotFailed) code = 1;
+                } else {
                     engine::Log::Warning("no window (" + why + "): running headless instead");
                     headless = true;
                 }
@@ -157,7 +183,11 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
                 std::fflush(out);
             }
         }
-        engine.GetSystem<engine::VirtualInput>().StopRecording();
+        // A recording that did not reach the disk is a failed run.
+        if (!engine.GetSystem<engine::VirtualInput>().StopRecording()) {
+            std::fprintf(stderr, "castlerun: --record: writing %s failed\n", options.recordFile.c_str());
+            code = 1;
+        }
     }
     return code;
 }

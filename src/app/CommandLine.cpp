@@ -3,9 +3,13 @@
 #include <functional>
 #include <limits>
 
+#include "platform/core/PrintableText.h"
+
 namespace app {
 
 namespace {
+
+using engine::Printable;
 
 using Apply = std::function<bool(CommandLine&, const std::string& value, std::string& why)>;
 
@@ -16,24 +20,29 @@ struct Flag {
     Apply apply;
 };
 
-// Digits only: no sign, no spaces, no hex, no exponent.
-bool ParseUnsigned(const std::string& s, uint64_t max, uint64_t& out, std::string& why) {
+// Digits only: no sign, no spaces, no hex, no exponent; inside [min, max].
+bool ParseUnsigned(const std::string& s, uint64_t min, uint64_t max, uint64_t& out, std::string& why) {
     if (s.empty()) {
         why = "is empty";
         return false;
     }
     uint64_t v = 0;
+    bool tooLarge = false;
     for (char c : s) {
         if (c < '0' || c > '9') {
-            why = "\"" + s + "\" is not a non-negative whole number";
+            why = "\"" + Printable(s) + "\" is not a non-negative whole number";
             return false;
         }
         uint64_t d = static_cast<uint64_t>(c - '0');
         if (v > (max - d) / 10) {
-            why = "\"" + s + "\" is out of range (0 to " + std::to_string(max) + ")";
-            return false;
+            tooLarge = true;
+            break;
         }
         v = v * 10 + d;
+    }
+    if (tooLarge || v < min) {
+        why = "\"" + Printable(s) + "\" is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
+        return false;
     }
     out = v;
     return true;
@@ -46,11 +55,7 @@ Apply Switch(bool CommandLine::*field) {
 Apply Number(std::optional<int64_t> CommandLine::*field, int64_t min, int64_t max) {
     return [=](CommandLine& o, const std::string& v, std::string& why) {
         uint64_t n = 0;
-        if (!ParseUnsigned(v, static_cast<uint64_t>(max), n, why)) return false;
-        if (static_cast<int64_t>(n) < min) {
-            why = "\"" + v + "\" is out of range (" + std::to_string(min) + " to " + std::to_string(max) + ")";
-            return false;
-        }
+        if (!ParseUnsigned(v, static_cast<uint64_t>(min), static_cast<uint64_t>(max), n, why)) return false;
         o.*field = static_cast<int64_t>(n);
         return true;
     };
@@ -87,7 +92,7 @@ const std::vector<Flag>& Flags() {
          Path(&CommandLine::dataDir)},
         {"--seed", "N", "seed of the random source (default 1)",
          [](CommandLine& o, const std::string& v, std::string& why) {
-             return ParseUnsigned(v, std::numeric_limits<uint64_t>::max(), o.seed, why);
+             return ParseUnsigned(v, 0, std::numeric_limits<uint64_t>::max(), o.seed, why);
          }},
         {"--level", "N", "start level N directly (stored as the current level first)",
          Number(&CommandLine::level, 1, 9999)},
@@ -97,6 +102,8 @@ const std::vector<Flag>& Flags() {
         {"--screenshot", "FILE.png", "save the last frame as a PNG", Path(&CommandLine::screenshotFile, ".png")},
         {"--fps", nullptr, "show the frame time", Switch(&CommandLine::fps)},
         {"--check-map", "FILE.tmx", "check a level map and print its facts as JSON", Path(&CommandLine::checkMap)},
+        {"--map", "FILE.tmx", "play this map file as the level (number from --level, else 1)",
+         Path(&CommandLine::mapFile)},
         {"--help", nullptr, "show this help", Switch(&CommandLine::help)},
         {"--version", nullptr, "show the version", Switch(&CommandLine::version)},
     };

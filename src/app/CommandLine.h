@@ -18,6 +18,7 @@ struct CommandLine {
     std::string screenshotFile;
     bool fps = false;
     std::string checkMap;
+    std::string mapFile;  // play this map file as the level
     bool help = false;
     bool version = false;
 };

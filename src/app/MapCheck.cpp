@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/CharacterBehavior.h"
@@ -53,8 +54,9 @@ struct Record {
 
 int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err) {
     // An unreadable file still gets the whole document, with nothing built.
-    auto text = engine::Resources::ReadFile(file);
-    std::string readError = text ? std::string() : file + ": cannot read the map file";
+    std::string why;
+    auto text = engine::Resources::ReadFile(file, engine::TmxMapLoader::kMaxMapBytes, &why);
+    std::string readError = text ? std::string() : file + ": cannot read the map file: " + why;
     if (level < 0) level = LevelFromFileName(file);
 
     std::vector<std::string> warnings;
@@ -142,7 +144,7 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
 
     out << json << "\n";
     if (!error.empty()) {
-        err << error << "\n";
+        err << engine::PrintableLines(error) << "\n";
         return 1;
     }
     return 0;

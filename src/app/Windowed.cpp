@@ -35,7 +35,7 @@ void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point fra
 }
 }  // namespace
 
-bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why) {
+bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why, bool& screenshotFailed) {
     if (NoDisplay()) {
         why = "no display: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
@@ -62,7 +62,8 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         last = now;
         renderer.Render(engine.scene());
         bool lastFrame = options.frames && frame + 1 == *options.frames;
-        if (lastFrame && !options.screenshotFile.empty()) display.SaveScreenshot(options.screenshotFile);
+        if (lastFrame && !options.screenshotFile.empty() && !display.SaveScreenshot(options.screenshotFile))
+            screenshotFailed = true;
         display.Present();
         PaceFrame(engine, now);
     }

@@ -13,6 +13,7 @@ namespace app {
 
 // Runs the game in a window until it quits (or options.frames frames have passed, if given).
 // Returns false without running a frame when no window can be opened, with the reason in `why`.
-bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why);
+// `screenshotFailed` is set when the screenshot asked for could not be written.
+bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string& why, bool& screenshotFailed);
 
 }  // namespace app

@@ -16,6 +16,7 @@ int32_t GameManager::_heart = 3;
 void GameManager::Start() {
     isGameOver = false;
     _gotCoin = engine::SettingsStore::Instance().GetInt("Coin", 0);
+    coinsAtStart = _gotCoin;
     _heart = 3;
     if (Hud* ui = _UIManager.get()) ui->SetHeart(3);
 }

@@ -22,8 +22,13 @@ public:
     static bool isGameOver;
     static int32_t _gotCoin;
     static int32_t _heart;
+    // Coins collected in this attempt (the count above the stored total it started from).
+    static int32_t CoinsThisAttempt() { return _gotCoin - coinsAtStart; }
 
     void Start() override;  // first enable: not game over, coins from the store, 3 hearts
+
+private:
+    inline static int32_t coinsAtStart = 0;
 };
 
 }  // namespace game

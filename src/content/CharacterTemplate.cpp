@@ -145,6 +145,7 @@ void BuildCharacter(engine::GameObject& player) {
     p.WallJumpForce = {CharacterTuning::WallJumpPush, CharacterTuning::WallJumpHeight};
     character->TouchTheGroundEffect = TouchTheGroundEffect();
     character->HurtEffect = HurtEffect();
+    character->BigBodySize = {CharacterTuning::BodyWidth, CharacterTuning::BigBodyHeight};
 
     // Head-room probe for standing up from a crouch: the upper half of the body.
     engine::GameObject* head = player.scene().CreateObject("Head", &player);
@@ -158,8 +159,8 @@ void BuildCharacter(engine::GameObject& player) {
     bounds->Left = PlayerBounds::BoundsBehavior::Constrain;
     bounds->Below = PlayerBounds::BoundsBehavior::Kill;
     bounds->Above = PlayerBounds::BoundsBehavior::Nothing;
-    // The box is the first view's: holding the player at its right edge would end the level there.
-    bounds->Right = PlayerBounds::BoundsBehavior::Nothing;
+    // The edges follow the view: the player never walks out of it, even once the view has stopped.
+    bounds->Right = PlayerBounds::BoundsBehavior::Constrain;
 }
 
 namespace {

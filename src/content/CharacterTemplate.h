@@ -4,7 +4,8 @@
 // The character object stands at the top-left corner of its map cell like every level object:
 // its position is the top of a one-cell body, so on the ground of the shipped levels (top at
 // y = -14) it walks at y = -13. The look (small, big, flower outfit) is chosen by the animator
-// from "Mushroom" and "Flower"; the body stays one cell whatever the outfit.
+// from "Mushroom" and "Flower"; the body box is one cell tall for the small outfit and grows to the
+// big outfits' figure (two cells less the helmet's top margin) with them.
 #include <memory>
 
 #include "platform/core/Template.h"
@@ -27,6 +28,7 @@ struct CharacterTuning {
     static constexpr float WallJumpHeight = 2.5f; // height the wall jump's upward speed reaches
     static constexpr float BodyWidth = 0.75f;
     static constexpr float BodyHeight = 0.96f;
+    static constexpr float BigBodyHeight = 1.875f;  // the 64-pixel frames' figure starts 4 pixels down
 };
 
 // Fills `player` (an empty scene object) with the character: tag "Player", layer "Player",

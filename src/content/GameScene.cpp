@@ -1,5 +1,8 @@
 #include "content/GameScene.h"
 
+#include <map>
+#include <string>
+
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
 #include "content/EnemyTemplates.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr int kBackgroundOrder = -100;
 
 engine::Ref<CharacterBehavior> reportedPlayer;
+std::optional<PlayedMap> playedMap;
 
 engine::GameObject* BuildCamera(engine::Scene& scene) {
     engine::GameObject* o = scene.CreateObject("Main Camera");
@@ -72,6 +76,11 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
     auto* load = scene.CreateObject("LevelLoad")->AddComponent<LevelLoad>();
     FillLevelTemplates(*load);
+    if (playedMap) {
+        load->mapTextOverride = playedMap->text;
+        load->mapSourceName = playedMap->sourceName;
+        load->mapImageFolder = playedMap->imageFolder;
+    }
     BuildCamera(scene);
     // Before the character, so that each frame's input reaches it in the same frame.
     scene.CreateObject("InputManager")->AddComponent<InputManager>();
@@ -82,6 +91,8 @@ void BuildGameScene(engine::Scene& scene) {
     scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
     BuildTouchButtons(scene);
 }
+
+void PlayMap(std::optional<PlayedMap> map) { playedMap = std::move(map); }
 
 void RegisterGameReport() {
     engine::StateReport::Add("player", [](engine::JsonWriter& w) {
@@ -98,6 +109,32 @@ void RegisterGameReport() {
         w.Field("currentState", static_cast<int>(c->currentState));
         w.Field("IsDead", c->BehaviorState.IsDead);
         w.Field("grounded", motor ? motor->State().IsGrounded : false);
+        w.EndObject();
+    });
+    // What the attempt changed: hearts, coins, power-up, shield, where the character is, and
+    // how many copies of each template are still active (what was collected, broken, released).
+    engine::StateReport::Add("hearts", [](engine::JsonWriter& w) { w.Int(GameManager::_heart); });
+    engine::StateReport::Add("coins", [](engine::JsonWriter& w) { w.Int(GameManager::CoinsThisAttempt()); });
+    engine::StateReport::Add("power", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        const char* names[] = {"small", "big", "flower"};
+        int state = c ? static_cast<int>(c->currentState) : 0;
+        w.String(state >= 0 && state <= 2 ? names[state] : "small");
+    });
+    engine::StateReport::Add("shield", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Double(c ? c->shieldSecondsLeft() : 0);
+    });
+    engine::StateReport::Add("inBonusArea", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Bool(c && c->inBonusArea());
+    });
+    engine::StateReport::Add("live", [](engine::JsonWriter& w) {
+        std::map<std::string, int> live;
+        for (const auto& o : engine::Engine::Current().scene().objects())
+            if (!o->templateName.empty() && o->activeInHierarchy()) ++live[o->templateName];
+        w.BeginObject();
+        for (const auto& [name, count] : live) w.Field(name, count);
         w.EndObject();
     });
     engine::StateReport::Add("camera", [](engine::JsonWriter& w) {

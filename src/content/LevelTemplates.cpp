@@ -1,12 +1,16 @@
 #include "content/LevelTemplates.h"
 
 #include <string>
+#include <vector>
 
 #include "blocks/Block.h"
 #include "content/ContentArt.h"
 #include "content/EnemyTemplates.h"
 #include "content/LevelLooks.h"
+#include "level/FallDown.h"
 #include "level/LevelLoad.h"
+#include "level/MovingPlatform.h"
+#include "level/PathMovement.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
@@ -69,22 +73,69 @@ engine::Template BlockTemplate(const char* name) {
 }
 
 // A platform hanging from the top of its cell, centred on it; the player lands on it from above.
-engine::Template PlatformTemplate(const char* name, const char* frames, float width) {
+void PlatformBody(engine::GameObject& o, const char* frames, float width) {
+    o.layer = engine::layers::MovingOneWayPlatforms;
+    auto sheet = content::Sheet("objects");
+    std::vector<engine::Sprite> sprites;
+    if (sheet)
+        for (const engine::Sprite& s : sheet->FramesWithPrefix(std::string(frames) + "_"))
+            sprites.push_back(content::Placed(s, {0.5f, -s.size().y}));
+    Look(o, sprites.empty() ? engine::Sprite{} : sprites.front());
+    auto c = std::make_shared<engine::AnimatorController>();
+    c->AddState("idle", engine::AnimationClip::FromFrames(frames, {sprites.empty() ? engine::Sprite{} : sprites[0]}));
+    if (sprites.size() > 1)
+        c->AddState("shake", engine::AnimationClip::FromFrames(frames, {sprites[0], sprites[1]}, 20));
+    o.AddComponent<engine::Animator>(c);
+    o.AddComponent<engine::BoxCollider2D>(Vector2{width, 0.5f}, Vector2{0.5f, -0.25f});
+}
+
+// How a moving platform travels: offsets from where it is placed, back and forth between the
+// ends, with a rest at each end long enough to step on or off.
+struct Travel {
+    std::vector<engine::Vector3> path;
+    float speed;
+    std::vector<float> delays;
+};
+
+engine::Template MovingPlatformTemplate(const char* name, MovingPlatform::Type type, const char* frames, float width,
+                                        Travel travel) {
     return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = engine::layers::MovingOneWayPlatforms;
-        auto sheet = content::Sheet("objects");
-        std::vector<engine::Sprite> sprites;
-        if (sheet)
-            for (const engine::Sprite& s : sheet->FramesWithPrefix(std::string(frames) + "_"))
-                sprites.push_back(content::Placed(s, {0.5f, -s.size().y}));
-        Look(o, sprites.empty() ? engine::Sprite{} : sprites.front());
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("idle", engine::AnimationClip::FromFrames(frames, {sprites.empty() ? engine::Sprite{} : sprites[0]}));
-        if (sprites.size() > 1)
-            c->AddState("shake", engine::AnimationClip::FromFrames(frames, {sprites[0], sprites[1]}, 20));
-        o.AddComponent<engine::Animator>(c);
-        auto* box = o.AddComponent<engine::BoxCollider2D>(Vector2{width, 0.5f}, Vector2{0.5f, -0.25f});
-        box->isTrigger = false;
+        PlatformBody(o, frames, width);
+        o.AddComponent<MovingPlatform>()->currentType = type;
+        auto* path = o.AddComponent<PathMovement>();
+        path->Path = travel.path;
+        path->LoopPath = false;
+        path->Speed = travel.speed;
+        path->Delays = travel.delays;
+    });
+}
+
+// Rises from its place to four cells higher: onto a wall, up to coins.
+engine::Template VerticalPlatform() {
+    return MovingPlatformTemplate("verticalMovingPlatform", MovingPlatform::Type::Vertical, "platform", 3,
+                                  {{{0, 0, 0}, {0, 4, 0}}, 1.5f, {1, 1}});
+}
+
+// Ferries across a pit of four cells.
+engine::Template HorizontalPlatform() {
+    return MovingPlatformTemplate("horizontalMovingPlatform", MovingPlatform::Type::horizontal, "platform", 3,
+                                  {{{0, 0, 0}, {4, 0, 0}}, 2, {0.5f, 0.5f}});
+}
+
+// A small platform climbing in two steps up and right, then back.
+engine::Template ZigzagPlatform() {
+    return MovingPlatformTemplate("zigzagMovingPlatform", MovingPlatform::Type::zigzag, "platform_small", 2,
+                                  {{{0, 0, 0}, {2, 2, 0}, {4, 0, 0}, {6, 2, 0}}, 1.5f, {0.5f, 0, 0, 0.5f}});
+}
+
+// Drops away once the player touches it, slowly enough to jump off again. Its box is a trigger
+// (as the map's ground is): the motor stands on it, and it hears the player standing there.
+engine::Template GravityPlatform() {
+    return engine::Template("gravityPlatform", [](engine::GameObject& o) {
+        PlatformBody(o, "platform_gravity", 3);
+        o.GetComponent<engine::BoxCollider2D>()->isTrigger = true;
+        o.AddComponent<FallDown>()->speedFall = 3;
+        o.AddComponent<PlatformGravity>();
     });
 }
 
@@ -126,6 +177,8 @@ void FillLevelTemplates(LevelLoad& load) {
     load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
     load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
         o.AddComponent<HiddenObject>();
+        // The zone over the pipe's mouth: a character standing anywhere on the 2-wide pipe is in it.
+        o.AddComponent<engine::BoxCollider2D>(Vector2{2, 1}, Vector2{0, -0.5f})->isTrigger = true;
         Look(o, engine::Sprite{}, kObjectOrder);
         o.AddComponent<content::MarkerLook>();
     });
@@ -141,13 +194,13 @@ void FillLevelTemplates(LevelLoad& load) {
              o.tag = "EnemyObstacle";
              CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
          })},
-        {"platform_vertical", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
-        {"platform_vertical_multiple", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
-        {"platform_motor", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
-        {"platform_motor_big", PlatformTemplate("verticalMovingPlatform", "platform", 3)},
-        {"platform_horizontal", PlatformTemplate("horizontalMovingPlatform", "platform", 3)},
-        {"platform_gravity", PlatformTemplate("gravityPlatform", "platform_gravity", 3)},
-        {"platform_zigzag", PlatformTemplate("zigzagMovingPlatform", "platform_small", 2)},
+        {"platform_vertical", VerticalPlatform()},
+        {"platform_vertical_multiple", VerticalPlatform()},
+        {"platform_motor", VerticalPlatform()},
+        {"platform_motor_big", VerticalPlatform()},
+        {"platform_horizontal", HorizontalPlatform()},
+        {"platform_gravity", GravityPlatform()},
+        {"platform_zigzag", ZigzagPlatform()},
     };
     load.enemyTemplates = content::EnemyTemplates();
     load.skeletonPre1 = content::SkeletonTemplate(1);

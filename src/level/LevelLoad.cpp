@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/PrintableText.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
 #include "platform/render/Camera.h"
@@ -72,7 +73,8 @@ void LevelLoad::LoadMap() {
     TiledMap = engine::TmxMapLoader::CreateMap(
         _Map, MapsPath, &gameObject(), defaultMaterial, sortingOrder, false,
         [this](engine::TmxMap& map) { OnMapLoaded(map); }, tileObjectEllipsePrecision, simpleTileObjectCalculation,
-        clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName);
+        clipperArcTolerance, clipperMiterLimit, clipperJoinType, clipperEndType, clipperDeltaOffset, mapSourceName,
+        mapImageFolder);
     // The map loader stopped at a bad element and built the tiles before it; the colliders and
     // objects before that element are built too, nothing from it on.
     if (TiledMap && !TiledMap->ok) {
@@ -128,7 +130,9 @@ void LevelLoad::ReadGroups() {
                         mapName = image.attribute("source").value_or("");
                     }
             auto name = child.attribute("name");
-            if (!name) Invalid(child.line(), "<" + child.name() + "> directly under the map has no \"name\" attribute");
+            if (!name)
+                Invalid(child.line(),
+                        "<" + engine::Printable(child.name()) + "> directly under the map has no \"name\" attribute");
             ReadGroup(*name, child);
         }
     } catch (const InvalidMapData& e) {
@@ -165,7 +169,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                  group == "hidden_bonus_level" || group == "enemies";
     if (!known) return;
 
-    const std::string where = " in group \"" + group + "\"";
+    const std::string where = " in group \"" + engine::Printable(group) + "\"";
     for (const engine::XmlElement& object : element.children()) {
         if (object.name() != "object") continue;
         Reach(object);
@@ -174,10 +178,12 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
             int32_t n = 0;
             if (!v) Invalid(object.line(), "<object>" + where + " has no \"" + axis + "\" attribute");
             if (!engine::ParseInt32(*v, n))
-                Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" + *v + "\")");
-            // integer division truncates toward zero: -40 px is -1 cell, not -2
-            if (axis[0] == 'x') posX = static_cast<int32_t>(n / 32);
-            else posY = static_cast<int32_t>(-n / 32);
+                Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" +
+                                           engine::Printable(*v) + "\")");
+            // integer division truncates toward zero: -40 px is -1 cell, not -2; negating after the
+            // division keeps a y of -2147483648 from overflowing
+            if (axis[0] == 'x') posX = n / 32;
+            else posY = -(n / 32);
         }
         engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
 

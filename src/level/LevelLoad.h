@@ -77,6 +77,7 @@ public:
     // Tooling (map checker, tests). A map text given here is read instead of the "Level" resource.
     std::optional<std::string> mapTextOverride;
     std::string mapSourceName;  // name used in messages; "Level" + number unless set
+    std::string mapImageFolder;  // looked in first for the tileset images (a map played from a file)
     std::function<void(const LevelPlacement&)> onPlacement;
     // What the reading found wrong: "NAME:LINE: message" of the first problem, and its line.
     std::string loadError;

@@ -27,6 +27,12 @@ void CameraController::Awake() {
     instance_ = this;
 }
 
+Bounds CameraController::ViewBounds() const {
+    float height = CameraBounds.size().y;
+    if (const engine::Camera* camera = GetComponent<engine::Camera>()) height = camera->viewHeight();
+    return Bounds::FromCenterSize(transform().position(), {ViewWidth(), height, 0});
+}
+
 void CameraController::Start() {
     _target = scene().FindWithTag("Player");
     if (engine::GameObject* target = _target.get()) _offsetZ = transform().position().z - target->transform().position().z;

@@ -28,9 +28,15 @@ public:
     void FixedUpdate() override;
 
     // Puts the camera at `position` at once.
-    void JumpCamera(engine::Vector3 position) { transform().SetPosition(position); }
+    void JumpCamera(engine::Vector3 position) {
+        transform().SetPosition(position);
+        transform().SnapDrawnPose();
+    }
 
     float ViewWidth() const { return CameraBounds.size().x; }
+    // What the camera shows now: W wide, the camera's view height tall (the box's height without
+    // a camera), centred on the camera.
+    Bounds ViewBounds() const;
     engine::Vector3 currentVelocity() const { return _currentVelocity; }
 
     // Critically damped ease of a point towards a target (no speed limit); a step that would carry

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/AudioManager.h"
+#include "common/Backdrop.h"
+#include "common/GameManager.h"
+#include "common/LevelControl.h"
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
+#include "common/MMImage.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -15,8 +20,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#include "common/GameManager.h"
-#include "common/AudioManager.h"
+#include "player/CameraController.h"
+#include "player/ControllerPhysicsVolume2D.h"
 
 namespace game {
 
@@ -28,7 +33,8 @@ namespace {
 constexpr float kDeadZone = 0.1f;          // horizontal input at or inside this counts as none
 constexpr double kCrouchThreshold = -0.1;  // vertical input below this crouches
 constexpr double kDiveThreshold = -0.8;    // vertical input below this turns a dash into a dive
-constexpr double kJumpBufferSeconds = 0.1;  // a jump pressed this long before a landing is taken on it
+constexpr double kJumpBufferSeconds = 0.1;
+constexpr float kFloorProbe = 20;           // a wall with no ground this far below is a pit's side  // a jump pressed this long before a landing is taken on it
 }  // namespace
 
 // --- Parameters --------------------------------------------------------------------------
@@ -431,7 +437,8 @@ void CharacterBehavior::WallClinging() {
         return;
     }
     float h = _horizontalMove;
-    if ((ms.IsCollidingRight && h > kDeadZone) || (ms.IsCollidingLeft && h < -kDeadZone)) {
+    if (((ms.IsCollidingRight && h > kDeadZone) || (ms.IsCollidingLeft && h < -kDeadZone)) &&
+        ClimbableWall(h > 0 ? 1.0f : -1.0f)) {
         // Pushing into the wall: cling once falling; while still rising nothing changes.
         if (motor.Speed().y < 0) {
             BehaviorState.WallClinging = true;
@@ -441,6 +448,16 @@ void CharacterBehavior::WallClinging() {
         BehaviorState.WallClinging = false;
         motor.SetFallSlowFactor(0);
     }
+}
+
+bool CharacterBehavior::ClimbableWall(float side) const {
+    const engine::CharacterMotor& motor = *_controller;
+    Vector2 feet = motor.ColliderBottomPosition(), size = motor.BoxSize();
+    int solid = motor.PlatformMask & ~(motor.OneWayPlatformMask | motor.MovingOneWayPlatformMask);
+    float reach = size.x / 2 + 0.1f, inset = std::min(0.05f, size.y / 4);
+    for (float y : {feet.y + inset, feet.y + size.y - inset})
+        if (!MMDebug::RayCast({feet.x, y}, {side, 0}, reach, solid)) return false;
+    return static_cast<bool>(MMDebug::RayCast(feet, Vector2::Down(), kFloorProbe, solid));
 }
 
 void CharacterBehavior::Dangling() {
@@ -460,25 +477,48 @@ void CharacterBehavior::Dangling() {
 }
 
 // --- Damage, death and respawn -----------------------------------------------------------
-// Simple versions for the level manager's death sequence; the power-up, flicker, sound and
-// enemy-wall parts come with the power-up and damage work.
+
+namespace {
+constexpr engine::Color Rgba(int r, int g, int b, int a) {
+    return {static_cast<float>(r) / 255, static_cast<float>(g) / 255, static_cast<float>(b) / 255,
+            static_cast<float>(a) / 255};
+}
+constexpr engine::Color kPowerChangeColor = Rgba(255, 255, 255, 50);
+constexpr engine::Color kHurtColor = Rgba(255, 20, 20, 255);  // also the shield's
+constexpr float kPowerChangeSeconds = 1;
+constexpr float kShieldSeconds = 20;
+constexpr float kHitProtectionSeconds = 0.5f;
+
+void SetHitProtection(bool on) {
+    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, on);
+    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, on);
+}
+
+// The level manager's death sequence (a heart, the camera, the respawn); without one the
+// character simply dies.
+void KillPlayer(CharacterBehavior& character) {
+    if (LevelControl* manager = LevelControl::Instance()) manager->KillPlayer();
+    else character.Kill();
+}
+}  // namespace
+
+void CharacterBehavior::Flicker(engine::Color color, float period, float duration) {
+    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>())
+        StartCoroutine(MMImage::Flicker(*sprite, color, period, duration));
+}
 
 engine::Routine CharacterBehavior::ResetLayerCollision(float delay) {
     co_await engine::WaitForSeconds{delay};
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, false);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, false);
+    SetHitProtection(false);
 }
 
 void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
     if (HurtEffect) scene().Instantiate(HurtEffect, transform().position(), transform().rotation());
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, true);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, true);
-    StartCoroutine(ResetLayerCollision(0.5f));
-    // TODO(power-ups and damage): hit flicker of the sprite.
+    SetHitProtection(true);
+    StartCoroutine(ResetLayerCollision(kHitProtectionSeconds));
+    Flicker(kHurtColor, 0.05f, kHitProtectionSeconds);
     Health -= damage;
-    // TODO(power-ups and damage): hand the death to LevelManager::KillPlayer(), which calls Kill()
-    // and runs the respawn.
-    if (Health <= 0) Kill();
+    if (Health <= 0) KillPlayer(*this);
 }
 
 void CharacterBehavior::GiveHealth(int health, engine::GameObject* /*instigator*/) {
@@ -529,27 +569,165 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     if (engine::Collider2D* collider = BodyCollider()) collider->SetEnabled(true);
     if (_controller) _controller->CollisionsOn();
     transform().SetPosition(position);
+    transform().SnapDrawnPose();  // no smear from where he died
     Health = BehaviorParameters().MaxHealth;
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", false);
+    _inBonusArea = false;  // checkpoints are all in the level itself
 }
+
+void CharacterBehavior::FinishLevel() { gameObject().SetActive(false); }
 
 void CharacterBehavior::ResetParameters() { SetOverrideBehaviorParameters(&DefaultBehaviorParameters, this); }
 
-void CharacterBehavior::RevertToNormal() {
-    // TODO(power-ups and damage): the power-change flicker; GetMushRoom / GetFlower alike.
-    currentState = NORMAL;
-    if (GetComponent<engine::SpriteRenderer>()) {
-        StartCoroutine(PowerChange(false, false));
-        hidenState = true;
-    }
+// --- Power-ups ---------------------------------------------------------------------------
+
+void CharacterBehavior::GetMushRoom() { ChangePower(MUSHROOM, true, false); }
+void CharacterBehavior::GetFlower() { ChangePower(FLOWER, false, true); }
+void CharacterBehavior::RevertToNormal() { ChangePower(NORMAL, false, false); }
+
+void CharacterBehavior::ChangePower(STATE state, bool mushroom, bool flower) {
+    // The level counts at once (shooting, enemy contact); the look follows after the window.
+    currentState = state;
+    if (!GetComponent<engine::SpriteRenderer>()) return;
+    Flicker(kPowerChangeColor, 0.1f, kPowerChangeSeconds);
+    StartCoroutine(PowerChange(mushroom, flower));
+    hidenState = true;
 }
 
 engine::Routine CharacterBehavior::PowerChange(bool mushroom, bool flower) {
-    co_await engine::WaitForSeconds{1};
+    co_await engine::WaitForSeconds{kPowerChangeSeconds};
     hidenState = false;
     if (_animator) {
         MMAnimator::UpdateAnimatorBool(*_animator, "Flower", flower);
         MMAnimator::UpdateAnimatorBool(*_animator, "Mushroom", mushroom);
+    }
+    SetBodyBig(mushroom || flower);
+}
+
+void CharacterBehavior::SetBodyBig(bool big) {
+    auto* box = dynamic_cast<engine::BoxCollider2D*>(BodyCollider());
+    if (!box || BigBodySize.x <= 0 || BigBodySize.y <= 0) return;
+    if (_smallBodySize.x <= 0) {  // first change: remember the box as built
+        _smallBodySize = box->size();
+        _bodyBottom = box->offset().y - _smallBodySize.y / 2;
+        if (HeadCollider) _smallHeadOffset = HeadCollider->transform().localPosition().xy();
+    }
+    Vector2 size = big ? BigBodySize : _smallBodySize;
+    if (box->size() == size) return;
+    // Grows upwards from the feet, so the character neither sinks into the ground nor hops.
+    box->SetSize(size);
+    box->SetOffset({box->offset().x, _bodyBottom + size.y / 2});
+    if (engine::BoxCollider2D* head = HeadCollider.get()) {
+        float rise = size.y - _smallBodySize.y;
+        head->transform().SetLocalPosition({_smallHeadOffset.x, _smallHeadOffset.y + rise, 0});
+    }
+    RecalculateRays();
+}
+
+void CharacterBehavior::GetShield() {
+    hasShield = true;
+    Flicker(kHurtColor, 0.125f, kShieldSeconds);
+    StartCoroutine(ShieldTimer());
+}
+
+engine::Routine CharacterBehavior::ShieldTimer() {
+    // Every star runs its own timer; the first one still running ends the shield.
+    double ends = GameClock() + kShieldSeconds;
+    _shieldEnds.push_back(ends);
+    co_await engine::WaitForSeconds{kShieldSeconds};
+    hasShield = false;
+    auto mine = std::find(_shieldEnds.begin(), _shieldEnds.end(), ends);
+    if (mine != _shieldEnds.end()) _shieldEnds.erase(mine);
+}
+
+float CharacterBehavior::shieldSecondsLeft() const {
+    if (!hasShield || _shieldEnds.empty()) return 0;
+    double first = *std::min_element(_shieldEnds.begin(), _shieldEnds.end());
+    return static_cast<float>(std::max(0.0, first - GameClock()));
+}
+
+// --- Hidden passages ---------------------------------------------------------------------
+
+void CharacterBehavior::GoEnter() {
+    if (!canGoThrough) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterGoDown();
+    Vector3 p = transform().position();
+    StartCoroutine(GoThroughIE({posXGoThrough, p.y, p.z}, {posXGoThrough, p.y - 10, p.z}, 2));
+}
+
+engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos, float time) {
+    goThrough = true;
+    engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>();
+    if (sprite) sprite->sortingOrder = -1;  // behind the pipe
+    float i = 0;
+    float rate = 1 / time;
+    while (i < 1) {
+        i += FrameDeltaTime() * rate;
+        transform().SetPosition(startPos + (endPos - startPos) * mathf::Clamp01(i));
+        co_await engine::NextFrame{};
+    }
+    goThrough = false;
+    Fall();
+}
+
+void CharacterBehavior::Fall() {
+    CameraController* camera = GameManager::_camera.get();
+    if (camera) camera->FollowsPlayer = false;
+    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = 1;
+    LevelLoad* level = GameManager::_levelLoad.get();
+    Vector3 fall = level ? level->fallPosition : Vector3{0, 0, 0};
+    Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
+    AudioManager* audio = AudioManager::Instance();
+    Backdrop* background = GameManager::_background.get();
+    // Both ends put the view's left edge 3.8 units left of the arrival point.
+    auto jumpCamera = [camera](float x) {
+        if (!camera) return;
+        Vector3 at = camera->transform().position();
+        camera->JumpCamera({x + camera->ViewWidth() * 0.5f - 3.8f, at.y, at.z});
+    };
+    if (_hiddenType == HiddenObject::TYPE::ENTER) {
+        if (audio) audio->PlayBonusMusic();
+        if (background) background->ChangeBackground();
+        jumpCamera(fall.x);
+        transform().SetPosition(fall);
+        // A bonus area narrower than the view is shown whole; a wider one scrolls.
+        if (camera) camera->FollowsPlayer = std::fabs(spawn.x - fall.x) >= camera->ViewWidth();
+        _inBonusArea = true;
+    } else {
+        if (audio) audio->PlayMainMusic();
+        if (background) background->RevertBackground();
+        jumpCamera(spawn.x);
+        transform().SetPosition({spawn.x, spawn.y + 5, spawn.z});
+        if (camera) camera->FollowsPlayer = true;
+        _inBonusArea = false;
+    }
+}
+
+// --- Trigger handling --------------------------------------------------------------------
+
+void CharacterBehavior::OnTriggerEnter2D(engine::Collider2D& other) {
+    engine::GameObject& o = other.gameObject();
+    engine::Transform* parent = o.transform().parent();
+    // Two trap pieces met in one step must not cost two hearts.
+    if (parent && parent->gameObject().name == "trap" && !BehaviorState.IsDead) KillPlayer(*this);
+    if (HiddenObject* zone = o.GetComponent<HiddenObject>()) {
+        posXGoThrough = o.transform().position().x;
+        canGoThrough = true;
+        _hiddenType = zone->currentType;
+    }
+    if (ControllerPhysicsVolume2D* volume = o.GetComponent<ControllerPhysicsVolume2D>()) {
+        SetOverrideBehaviorParameters(&volume->BehaviorParameters, &o);
+        BehaviorState.Diving = true;
+    }
+}
+
+void CharacterBehavior::OnTriggerExit2D(engine::Collider2D& other) {
+    engine::GameObject& o = other.gameObject();
+    if (o.CompareTag("EnemyObstacle")) o.layer = engine::LayerMask::NameToLayer("Platforms");
+    if (o.GetComponent<HiddenObject>()) canGoThrough = false;
+    if (o.GetComponent<ControllerPhysicsVolume2D>()) {
+        SetOverrideBehaviorParameters(nullptr, nullptr);
+        BehaviorState.Diving = false;
     }
 }
 

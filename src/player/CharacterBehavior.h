@@ -7,6 +7,7 @@
 // BoxCollider2D and optionally an Animator and a SpriteRenderer.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/CanTakeDamage.h"
 #include "common/HiddenObject.h"
@@ -47,6 +48,9 @@ public:
     engine::Template HurtEffect;            // copied at the character on every hit
     float OneWayPlatformsJumpCollisionOffDuration = 0.3f;
     float MovingPlatformsJumpCollisionOffDuration = 0.05f;
+    // Body box of the big outfits (mushroom, flower); zero keeps the box as built. It grows and
+    // shrinks about the feet when the outfit changes, at the end of the change window.
+    engine::Vector2 BigBodySize{0, 0};
 
     STATE currentState = NORMAL;
     bool hidenState = false;    // a power change is in progress; enemies ignore the character
@@ -88,9 +92,6 @@ public:
     virtual void JumpStop();
     virtual void Grip() {}         // no ladders or grips in this game
     virtual void ClimbLadder() {}
-    // Enters a hidden passage when standing in a passage zone; the passages arrive with the
-    // power-ups, until then this does nothing.
-    virtual void GoEnter() {}
     // --- Special moves -------------------------------------------------------------------
     virtual void Dash();
     // The routine of a push of (boostForceX, boostForceY) per frame for boostDuration; the
@@ -108,7 +109,20 @@ public:
     virtual void GiveHealth(int health, engine::GameObject* instigator);
     virtual void Flip();
     virtual void ResetParameters();
+    // --- Power-ups -----------------------------------------------------------------------
+    virtual void GetMushRoom();
+    virtual void GetFlower();
     virtual void RevertToNormal();
+    virtual void GetShield();
+    virtual void FinishLevel();
+    // --- Hidden passages -----------------------------------------------------------------
+    // Enters the hidden passage the character stands in (nothing outside a passage zone).
+    virtual void GoEnter();
+    virtual engine::Routine GoThroughIE(engine::Vector3 startPos, engine::Vector3 endPos, float time);
+    virtual void Fall();
+    // --- Trigger handling (traps, passage zones, parameter zones, enemy walls) -------------
+    void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void OnTriggerExit2D(engine::Collider2D& other) override;
 
     // --- Read access ---------------------------------------------------------------------
     bool isFacingRight() const { return _isFacingRight; }
@@ -117,13 +131,25 @@ public:
     float verticalMove() const { return _verticalMove; }
     engine::CharacterMotor* controller() const { return _controller.get(); }
     engine::Animator* animator() const { return _animator.get(); }
+    // Seconds until the shield goes off (0 without one).
+    float shieldSecondsLeft() const;
+    // In the bonus area: gone down an entrance and not yet back.
+    bool inBonusArea() const { return _inBonusArea; }
 
 protected:
     engine::Routine RecalculateRaysAfter(float seconds);
+    void ChangePower(STATE state, bool mushroom, bool flower);
     engine::Routine PowerChange(bool mushroom, bool flower);
+    engine::Routine ShieldTimer();
+    void Flicker(engine::Color color, float period, float duration);
+    void SetBodyBig(bool big);
     void PlayJumpSound();
     // Starts the jump pressed in the air just before this landing, if there is one.
     void TakeBufferedJump();
+    // A wall worth clinging to on that side (+1 right, -1 left): it runs along the whole body,
+    // feet to head (not the side of a block grazed on the way up), and there is ground below
+    // (the side of a pit would only slow the fall to a death).
+    bool ClimbableWall(float side) const;
     engine::Collider2D* BodyCollider() const;  // the motor's box
     float FrameDeltaTime() const;
     double GameClock() const;
@@ -144,6 +170,11 @@ protected:
     bool _initialized = false;  // first activation done
     bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
     bool _justLanded = false;            // this frame counts a landing
+    bool _inBonusArea = false;
+    std::vector<double> _shieldEnds;     // game time at which each running shield timer ends
+    engine::Vector2 _smallBodySize{0, 0};  // the box as built, and its bottom edge
+    float _bodyBottom = 0;
+    engine::Vector2 _smallHeadOffset{0, 0};
     double _bufferedJumpAt = -1;         // game clock of a refused jump press in the air; -1: none
     bool _bufferedJumpReleased = false;  // that press was released before the landing
 };

@@ -1,5 +1,7 @@
 #include "player/InputManager.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "player/CharacterBehavior.h"
@@ -37,12 +39,15 @@ void InputManager::Update() {
 
     player.SetHorizontalMove(input.GetAxis("Horizontal"));
     player.SetVerticalMove(input.GetAxis("Vertical"));
+    // Every press and release of this frame in the order they came, so a tap or a quick re-press
+    // between two frames is not lost.
+    std::vector<bool> run = input.GetButtonChanges("Run");
+    for (bool pressed : run) pressed ? player.RunStart() : player.RunStop();
     // Every held frame, so a run asked for in the air starts on landing.
-    if (input.GetButtonDown("Run") || input.GetButton("Run")) player.RunStart();
-    if (input.GetButtonUp("Run")) player.RunStop();
-    if (input.GetButtonDown("Jump")) player.JumpStart();
-    if (input.GetButtonUp("Jump")) player.JumpStop();
-    if (input.GetButtonDown("Down")) player.GoEnter();
+    if (run.empty() && input.GetButton("Run")) player.RunStart();
+    for (bool pressed : input.GetButtonChanges("Jump")) pressed ? player.JumpStart() : player.JumpStop();
+    for (bool pressed : input.GetButtonChanges("Down"))
+        if (pressed) player.GoEnter();
     if (player.currentState == CharacterBehavior::FLOWER) Fire(player, input.GetButtonDown("Fire"), input.GetButton("Fire"));
 }
 

@@ -33,6 +33,7 @@ engine::Routine LevelManager::KillPlayerCo() {
     co_await engine::WaitForSeconds{2};
     if (GameManager::_heart < 1) {
         if (Hud* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
+        else scene().engine().LoadScene(scene().name());  // no game-over screen here: the level starts again
     } else {
         SpawnPlayer();
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Chooses the level's background pictures. Only its registration and the revert call are here so far.
+// Chooses the level's background pictures. Only its registration and the change and revert calls are here so far.
 #include "common/Backdrop.h"
 #include "common/GameManager.h"
 
@@ -8,6 +8,7 @@ namespace game {
 class BackgroundManager : public Backdrop {
 public:
     void OnEnable() override { GameManager::_background = this; }
+    void ChangeBackground() override {}
     void RevertBackground() override {}
 };
 

@@ -54,6 +54,11 @@ public:
     virtual void OnTriggerStay2D(Collider2D& /*other*/) {}
     virtual void OnTriggerExit2D(Collider2D& /*other*/) {}
 
+protected:
+    // Takes this component's fixed step before those of all others: what carries other objects
+    // (a moving platform) moves first, so that its riders move with it in the same step.
+    void RunFixedStepFirst() { fixedStepFirst_ = true; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -66,6 +71,7 @@ private:
     bool awoken_ = false;
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
+    bool fixedStepFirst_ = false;
     bool destroyed_ = false;     // marked for removal at the end of the frame
     bool finalized_ = false;     // its removal callbacks have run
     std::vector<RoutineEntry*> routines_;

@@ -86,14 +86,24 @@ void Engine::RunPendingStarts() {
 void Engine::FixedStep() {
     time_.inFixedStep_ = true;
     RunPendingStarts();
+    // The poses before and after the step, for drawing in between.
+    size_t before = scene_->objects_.size();
+    for (auto& o : scene_->objects_) o->transform().stepStart_ = o->transform().localPosition_;
     auto& comps = scene_->components_;
     size_t n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
-    }
+    // Two passes: the components asked to go first (carriers of riders), then the rest.
+    for (bool first : {true, false})
+        for (size_t i = 0; i < n; ++i) {
+            Component* c = comps[i];
+            if (c && c->fixedStepFirst_ == first && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        }
     for (auto& key : systemOrder_) systems_[key]->AfterFixedUpdate();
     routines_->ResumeFixed();
+    for (size_t i = 0; i < scene_->objects_.size(); ++i) {
+        Transform& t = scene_->objects_[i]->transform();
+        t.stepEnd_ = t.localPosition_;
+        if (i >= before) t.stepStart_ = t.localPosition_;  // made during the step: no way here to blend
+    }
     time_.inFixedStep_ = false;
 }
 

@@ -4,13 +4,28 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/PrintableText.h"
+
 namespace engine {
 
 std::string JsonWriter::Escape(const std::string& text) {
     std::string out;
     out.reserve(text.size() + 2);
     out += '"';
-    for (unsigned char c : text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = Utf8SequenceLength(text, i);
+        if (len == 0) {
+            out += "\\ufffd";  // a byte that breaks UTF-8 would make the whole document invalid
+            ++i;
+            continue;
+        }
+        if (len > 1) {
+            out.append(text, i, len);
+            i += len;
+            continue;
+        }
+        ++i;
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -25,7 +40,7 @@ std::string JsonWriter::Escape(const std::string& text) {
                     std::snprintf(buf, sizeof buf, "\\u%04x", c);
                     out += buf;
                 } else {
-                    out += static_cast<char>(c);  // UTF-8 passes through as it is
+                    out += static_cast<char>(c);
                 }
         }
     }

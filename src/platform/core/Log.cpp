@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/core/PrintableText.h"
+
 namespace engine {
 namespace {
 LogLevel minimumLevel = LogLevel::Info;
@@ -23,7 +25,9 @@ void Log::Write(LogLevel level, const std::string& message) {
         sink(level, message);
         return;
     }
-    std::fprintf(stderr, "[%s] %s\n", LevelName(level), message.c_str());
+    // Messages quote outside text: no control byte or broken UTF-8 reaches the terminal.
+    std::string line = std::string("[") + LevelName(level) + "] " + PrintableLines(message) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
 void Log::SetMinimumLevel(LogLevel level) { minimumLevel = level; }
 LogLevel Log::MinimumLevel() { return minimumLevel; }

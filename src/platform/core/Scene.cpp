@@ -22,6 +22,7 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
 GameObject* Scene::Instantiate(const Template& t, Vector3 position, float rotation, GameObject* parent) {
     if (!t) return nullptr;
     GameObject* o = CreateObject(t.name, parent);
+    o->templateName = t.name;
     o->constructing_ = true;
     t.build(*o);
     o->constructing_ = false;

@@ -21,6 +21,12 @@ public:
     void SetMaxFixedStepsPerFrame(int n) { maxFixedStepsPerFrame_ = n < 1 ? 1 : n; }
     unsigned long long frameCount() const { return frameCount_; }
     bool inFixedStep() const { return inFixedStep_; }
+    // How far game time has gone past the last fixed step, in steps (0..1): the blend of the
+    // drawn poses between that step's start and end.
+    float interpolationAlpha() const {
+        double a = fixedAccumulator_ / fixedDeltaTime_;
+        return static_cast<float>(a < 0 ? 0 : (a > 1 ? 1 : a));
+    }
     int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
 private:

@@ -21,6 +21,22 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     return parent_ ? parent_->TransformPoint(inParent) : inParent;
 }
 
+Vector3 Transform::DrawnLocalPosition(float alpha) const {
+    if (!(localPosition_ == stepEnd_)) return localPosition_;
+    return stepStart_ + (stepEnd_ - stepStart_) * alpha;
+}
+
+Vector3 Transform::DrawnPoint(Vector3 local, float alpha) const {
+    Vector3 scaled{local.x * localScale_.x, local.y * localScale_.y, local.z * localScale_.z};
+    Vector3 inParent = Rotate(scaled, localRotation_) + DrawnLocalPosition(alpha);
+    return parent_ ? parent_->DrawnPoint(inParent, alpha) : inParent;
+}
+
+Vector3 Transform::DrawnPosition(float alpha) const {
+    Vector3 local = DrawnLocalPosition(alpha);
+    return parent_ ? parent_->DrawnPoint(local, alpha) : local;
+}
+
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
     Vector3 v = Rotate(inParent - localPosition_, -localRotation_);

@@ -31,6 +31,18 @@ public:
     Vector3 lossyScale() const;
     void Translate(Vector3 delta) { SetPosition(position() + delta); }
 
+    // The pose to draw between two fixed steps: a local position that the last fixed step left
+    // unchanged since is blended from where that step started to where it ended, by `alpha`
+    // (0..1, the time since that step over the step length), through the parents' drawn poses.
+    // Anything moved outside the fixed steps (or not at all) is drawn where it is.
+    Vector3 DrawnPosition(float alpha) const;
+    // A teleport: draw the object where it is now, with no blend from its old place. Moves made
+    // outside the fixed steps need none; a teleport inside one (a trigger, a FixedUpdate) does.
+    void SnapDrawnPose() { stepStart_ = stepEnd_ = localPosition_; }
+    // Local positions at the start and the end of the last fixed step.
+    Vector3 stepStartPosition() const { return stepStart_; }
+    Vector3 stepEndPosition() const { return stepEnd_; }
+
     Vector3 TransformPoint(Vector3 local) const;         // local -> world
     Vector3 InverseTransformPoint(Vector3 world) const;  // world -> local
 
@@ -45,8 +57,12 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    friend class Engine;  // records the fixed-step poses
+    Vector3 DrawnLocalPosition(float alpha) const;
+    Vector3 DrawnPoint(Vector3 local, float alpha) const;
     GameObject& owner_;
     Vector3 localPosition_{};
+    Vector3 stepStart_{}, stepEnd_{};
     float localRotation_ = 0;
     Vector3 localScale_{1, 1, 1};
     Transform* parent_ = nullptr;

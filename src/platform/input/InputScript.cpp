@@ -5,16 +5,18 @@
 #include <sstream>
 
 #include "platform/core/NumberText.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
 #include "platform/input/InputNames.h"
 
 namespace engine {
 
 InputScript InputScript::Load(const std::string& path) {
-    auto text = Resources::ReadFile(path);
+    std::string why;
+    auto text = Resources::ReadFile(path, kMaxBytes, &why);
     if (!text) {
         InputScript s;
-        s.errors_.push_back(path + ": cannot read the file");
+        s.errors_.push_back(path + ": cannot read the file: " + why);
         return s;
     }
     return Parse(*text, path);
@@ -22,15 +24,15 @@ InputScript InputScript::Load(const std::string& path) {
 
 InputScript InputScript::Parse(const std::string& text, const std::string& fileName) {
     InputScript s;
+    FirstProblems problems;
     std::istringstream in(text);
     std::string line;
     int lineNo = 0;
     unsigned long long lastFrame = 0;
     while (std::getline(in, line)) {
         ++lineNo;
-        auto error = [&](const std::string& message) {
-            s.errors_.push_back(fileName + ":" + std::to_string(lineNo) + ": " + message);
-        };
+        auto error = [&](const std::string& message) { problems.Add(fileName + ":" + std::to_string(lineNo) + ": " + message); };
+        auto quoted = [](const std::string& text) { return "\"" + Printable(text, 40) + "\""; };
         size_t hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         std::istringstream fields(line);
@@ -48,36 +50,38 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
         for (char c : f) digits = digits && c >= '0' && c <= '9';
         unsigned long long frame = digits ? std::strtoull(f.c_str(), nullptr, 10) : 0;
         if (!digits || frame == 0) {
-            error("bad frame number \"" + f + "\" (a whole number from 1)");
+            error("bad frame number " + quoted(f) + " (a whole number from 1)");
             continue;
         }
         if (frame < lastFrame) {
-            error("frame " + f + " comes after frame " + std::to_string(lastFrame) + " (frames must not go backwards)");
+            error("frame " + Printable(f, 40) + " comes after frame " + std::to_string(lastFrame) + " (frames must not go backwards)");
             continue;
         }
         const std::string& name = parts[1];
         bool isAxis = InputAxisIndex(name) >= 0;
         if (!isAxis && InputButtonIndex(name) < 0) {
-            error("unknown input name \"" + name + "\"");
+            error("unknown input name " + quoted(name));
             continue;
         }
         const std::string& v = parts[2];
         float value = 0;
         if (!ParseFiniteFloat(v, value)) {
-            error("bad value \"" + v + "\"");
+            error("bad value " + quoted(v));
             continue;
         }
         if (isAxis && (value < -1 || value > 1)) {
-            error("axis value " + v + " out of range -1..1");
+            error("axis value " + Printable(v, 40) + " out of range -1..1");
             continue;
         }
         if (!isAxis && value != 0 && value != 1) {
-            error("button value " + v + " must be 1 (press) or 0 (release)");
+            error("button value " + Printable(v, 40) + " must be 1 (press) or 0 (release)");
             continue;
         }
         lastFrame = frame;
         s.events_.push_back({frame, name, value, isAxis});
     }
+    s.errors_ = problems.kept();
+    if (std::string rest = problems.Rest(fileName, "error(s)"); !rest.empty()) s.errors_.push_back(rest);
     if (!s.errors_.empty()) s.events_.clear();
     return s;
 }

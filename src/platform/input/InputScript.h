@@ -19,7 +19,11 @@ struct InputEvent {
 
 class InputScript {
 public:
-    // Errors read "FILE:LINE: message"; a script with any error holds no events.
+    // Larger files are refused unread (a recording of a million frames is far smaller).
+    static constexpr size_t kMaxBytes = 32u << 20;
+
+    // Errors read "FILE:LINE: message" (the first few, then one line with the count of the rest);
+    // a script with any error holds no events.
     static InputScript Load(const std::string& path);
     static InputScript Parse(const std::string& text, const std::string& fileName);
 

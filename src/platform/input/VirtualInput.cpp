@@ -100,6 +100,13 @@ bool VirtualInput::GetButtonUp(const std::string& name) const {
     int i = InputButtonIndex(name);
     return i >= 0 && up_[static_cast<size_t>(i)];
 }
+std::vector<bool> VirtualInput::GetButtonChanges(const std::string& name) const {
+    std::vector<bool> out;
+    int i = InputButtonIndex(name);
+    for (const ButtonEdge& e : edges_)
+        if (e.button == i) out.push_back(e.pressed);
+    return out;
+}
 
 bool VirtualInput::SetAxis(const std::string& name, float value) {
     int i = InputAxisIndex(name);
@@ -117,8 +124,8 @@ bool VirtualInput::PressButton(const std::string& name) {
         Log::Warning("input: no button named \"" + name + "\"");
         return false;
     }
-    if (!codeButtons_[static_cast<size_t>(i)]) MarkPressed(i);
     codeButtons_[static_cast<size_t>(i)] = true;
+    NoteChanges();
     return true;
 }
 
@@ -129,6 +136,7 @@ bool VirtualInput::ReleaseButton(const std::string& name) {
         return false;
     }
     codeButtons_[static_cast<size_t>(i)] = false;
+    NoteChanges();
     return true;
 }
 
@@ -137,6 +145,21 @@ void VirtualInput::SetDeadZone(float deadZone) { deadZone_ = std::clamp(deadZone
 // ---- events ----
 
 void VirtualInput::HandleEvent(const SDL_Event& e) {
+    HandleSourceEvent(e);
+    NoteChanges();
+}
+
+void VirtualInput::NoteChanges() {
+    for (int b = 0; b < kButtons; ++b) {
+        size_t i = static_cast<size_t>(b);
+        bool now = SourceHeld(b);
+        if (now == live_[i]) continue;
+        live_[i] = now;
+        pending_.push_back({b, now});
+    }
+}
+
+void VirtualInput::HandleSourceEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
             if (!e.key.repeat) KeyChanged(e.key.keysym.scancode, true);
@@ -153,10 +176,7 @@ void VirtualInput::HandleEvent(const SDL_Event& e) {
             auto phase = e.type == SDL_FINGERDOWN   ? TouchControls::FingerPhase::Down
                          : e.type == SDL_FINGERUP ? TouchControls::FingerPhase::Up
                                                   : TouchControls::FingerPhase::Move;
-            for (const std::string& id : touch_.HandleFinger(phase, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x,
-                                                             e.tfinger.y))
-                if (const TouchZone* z = touch_.Find(id))
-                    if (int b = InputButtonIndex(z->button); b >= 0) MarkPressed(b);
+            touch_.HandleFinger(phase, e.tfinger.touchId, e.tfinger.fingerId, e.tfinger.x, e.tfinger.y);
             break;
         }
         case SDL_WINDOWEVENT:
@@ -178,9 +198,7 @@ void VirtualInput::KeyChanged(int scancode, bool down) {
         keys_.erase(scancode);
         return;
     }
-    if (!keys_.insert(scancode).second) return;  // already held
-    for (const KeyBinding& b : kKeyButtons)
-        if (b.key == scancode) MarkPressed(b.button);
+    keys_.insert(scancode);
 }
 
 void VirtualInput::PadAdded(int deviceIndex) {
@@ -227,9 +245,7 @@ void VirtualInput::PadButton(int32_t which, int button, bool down) {
         default: break;
     }
     if (mapped < 0) return;
-    bool& state = pad.buttons[static_cast<size_t>(mapped)];
-    if (down && !state && !(mapped == kDown && pad.stickDown)) MarkPressed(mapped);
-    state = down;
+    pad.buttons[static_cast<size_t>(mapped)] = down;
 }
 
 void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
@@ -239,9 +255,7 @@ void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
         pad.stickX = v;
     } else if (axis == SDL_CONTROLLER_AXIS_LEFTY) {
         pad.stickY = -v;  // the stick reports down as positive
-        bool stickDown = pad.stickY < -kStickDownThreshold;
-        if (stickDown && !pad.stickDown && !pad.buttons[kDown]) MarkPressed(kDown);
-        pad.stickDown = stickDown;
+        pad.stickDown = pad.stickY < -kStickDownThreshold;
     }
 }
 
@@ -294,16 +308,15 @@ bool VirtualInput::SourceHeld(int button) const {
 void VirtualInput::BeforeUpdate() {
     frame_ = engine_.time().frameCount();
     ApplyScriptEvents();
+    NoteChanges();  // sources changed by other paths than events (touch controls driven directly)
     for (int a = 0; a < kAxes; ++a) axes_[static_cast<size_t>(a)] = SourceAxis(a);
-    for (int b = 0; b < kButtons; ++b) {
-        size_t i = static_cast<size_t>(b);
-        // A press since the last frame holds the button for at least this frame.
-        bool held = SourceHeld(b) || pressedSince_[i];
-        down_[i] = held && !held_[i];
-        up_[i] = !held && held_[i];
-        held_[i] = held;
-        pressedSince_[i] = false;
-    }
+    edges_.swap(pending_);
+    pending_.clear();
+    down_.fill(false);
+    up_.fill(false);
+    for (const ButtonEdge& e : edges_) (e.pressed ? down_ : up_)[static_cast<size_t>(e.button)] = true;
+    // The press frame counts as held, even for a tap that is over by now.
+    for (size_t i = 0; i < held_.size(); ++i) held_[i] = live_[i] || down_[i];
     Record();
 }
 
@@ -340,17 +353,22 @@ bool VirtualInput::StartRecording(const std::string& path) {
         return false;
     }
     recordPath_ = path;
+    recordFailed_ = false;
     recordedAxes_.fill(0);
-    recordedHeld_.fill(false);
     recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
     recordOut_.flush();
     return true;
 }
 
-void VirtualInput::StopRecording() {
-    if (!recordOut_.is_open()) return;
-    recordOut_.close();
-    if (recordOut_.fail()) Log::Error("input: writing the recording " + recordPath_ + " failed");
+bool VirtualInput::StopRecording() {
+    if (recordOut_.is_open()) {
+        recordOut_.close();
+        if (recordOut_.fail()) {
+            Log::Error("input: writing the recording " + recordPath_ + " failed");
+            recordFailed_ = true;
+        }
+    }
+    return !recordFailed_;
 }
 
 void VirtualInput::Record() {
@@ -363,11 +381,9 @@ void VirtualInput::Record() {
         recordOut_ << InputScript::FormatLine({frame_, kInputAxes[i], axes_[i], true}) << '\n';
         wrote = true;
     }
-    for (int b = 0; b < kButtons; ++b) {
-        size_t i = static_cast<size_t>(b);
-        if (held_[i] == recordedHeld_[i]) continue;
-        recordedHeld_[i] = held_[i];
-        recordOut_ << InputScript::FormatLine({frame_, kInputButtons[i], held_[i] ? 1.0f : 0.0f, false}) << '\n';
+    for (const ButtonEdge& e : edges_) {
+        size_t i = static_cast<size_t>(e.button);
+        recordOut_ << InputScript::FormatLine({frame_, kInputButtons[i], e.pressed ? 1.0f : 0.0f, false}) << '\n';
         wrote = true;
     }
     if (wrote) {
@@ -375,6 +391,7 @@ void VirtualInput::Record() {
         if (!recordOut_) {
             Log::Error("input: writing the recording " + recordPath_ + " failed; recording stopped");
             recordOut_.close();
+            recordFailed_ = true;
         }
     }
 }

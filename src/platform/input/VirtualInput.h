@@ -7,10 +7,11 @@
 // previous frame, and stay the same for the whole frame. Fixed steps run before that point, so
 // a FixedUpdate sees the readings of the previous frame.
 //
-// A button reads down only in the frame it became pressed, held in every frame it is pressed
-// (the press frame included), up only in the frame after its last held frame. A press and a
-// release that both arrive between two frames still count: the button reads down and held in
-// the next frame and up in the frame after, so no tap is lost.
+// A button reads down in a frame in which a press arrived, up in a frame in which a release
+// arrived, and held while it is pressed and in every press frame. Every press and release that
+// arrives between two frames is kept, in order (GetButtonChanges), so neither a tap shorter than
+// a frame (down, held and up in one frame) nor a quick re-press while held (up, then down) is
+// lost.
 //
 // An axis fed by several sources takes the value of largest magnitude; two opposite values of
 // equal size give 0 (so left + right = 0).
@@ -49,6 +50,8 @@ public:
     bool GetButton(const std::string& name) const;      // held
     bool GetButtonDown(const std::string& name) const;  // pressed this frame
     bool GetButtonUp(const std::string& name) const;    // released this frame
+    // This frame's presses (true) and releases (false) of the button, in the order they came.
+    std::vector<bool> GetButtonChanges(const std::string& name) const;
 
     // Code and scripts as one more source; takes effect at the start of the next frame.
     // Unknown names are logged and ignored (returns false); axis values are clamped to -1..1.
@@ -78,7 +81,8 @@ public:
     // Writes every change of a reading, with its frame, in the script format, so the run can be
     // replayed exactly. Returns false (and logs) if the file cannot be written.
     bool StartRecording(const std::string& path);
-    void StopRecording();
+    // Ends the recording; false when any of it could not be written (a full disk, say).
+    bool StopRecording();
     bool recording() const { return recordOut_.is_open(); }
 
     unsigned long long frame() const { return frame_; }  // frame of the current readings
@@ -99,12 +103,19 @@ private:
         bool stickDown = false;
     };
 
+    struct ButtonEdge {
+        int button;
+        bool pressed;
+    };
+
+    void HandleSourceEvent(const SDL_Event& event);
+    // Queues a press or release for every button whose combined sources changed.
+    void NoteChanges();
     void KeyChanged(int scancode, bool down);
     void PadButton(int32_t which, int button, bool down);
     void PadAxis(int32_t which, int axis, int16_t value);
     void PadAdded(int deviceIndex);
     void PadRemoved(int32_t which);
-    void MarkPressed(int button) { pressedSince_[button] = true; }
     float ApplyDeadZone(float v) const;
     float SourceAxis(int axis) const;
     bool SourceHeld(int button) const;
@@ -121,20 +132,22 @@ private:
     std::map<int32_t, Pad> pads_;
     std::array<float, kAxes> codeAxes_{};
     std::array<bool, kButtons> codeButtons_{};
-    std::array<bool, kButtons> pressedSince_{};  // a press arrived since the last frame
+    std::array<bool, kButtons> live_{};  // pressed by some source right now
+    std::vector<ButtonEdge> pending_;    // arrived since the last frame, in order
 
     // This frame's readings.
     unsigned long long frame_ = 0;
     std::array<float, kAxes> axes_{};
     std::array<bool, kButtons> held_{}, down_{}, up_{};
+    std::vector<ButtonEdge> edges_;
 
     std::vector<InputEvent> script_;
     size_t scriptPos_ = 0;
 
     std::ofstream recordOut_;
     std::string recordPath_;
+    bool recordFailed_ = false;
     std::array<float, kAxes> recordedAxes_{};
-    std::array<bool, kButtons> recordedHeld_{};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/core/Log.h"
 #include "platform/render/BitmapFont.h"
@@ -174,10 +175,19 @@ bool Display::SaveScreenshot(const std::string& path) {
         Log::Error("cannot read the frame for screenshot " + path + ": " + SDL_GetError());
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
+    // The file is closed here rather than by the encoder, since a full disk often shows only then.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    int rc = file ? IMG_SavePNG_RW(s, file, 0) : -1;
+    std::string why = file ? IMG_GetError() : SDL_GetError();
+    if (file && SDL_RWclose(file) != 0 && rc == 0) {
+        rc = -1;
+        why = SDL_GetError();
+    }
     SDL_FreeSurface(s);
     if (rc != 0) {
-        Log::Error("cannot write screenshot " + path + ": " + IMG_GetError());
+        Log::Error("cannot write screenshot " + path + ": " + why);
+        std::error_code ec;
+        if (file && std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);  // no half picture
         return false;
     }
     Log::Info("screenshot written to " + path);

@@ -27,6 +27,7 @@ namespace {
 // World -> view pixels (top-left origin) for one camera.
 struct View {
     float cx = 0, cy = 0, ppu = 32;
+    float alpha = 0;  // blend of the drawn poses between the last fixed step's start and end
     int w = 0, h = 0;
     Rect world;
     float X(float wx) const { return (wx - cx) * ppu + w * 0.5f; }
@@ -117,10 +118,14 @@ public:
 
     void Draw(SpriteRenderer& s) {
         if (!s.sprite.valid() || s.color.a <= 0) return;
-        if (!s.Bounds().Overlaps(v_.world)) return;
+        Vector2 drawn = s.transform().DrawnPosition(v_.alpha).xy();
+        Rect bounds = s.Bounds();
+        Vector2 shift = drawn - s.transform().position().xy();
+        bounds.x += shift.x;
+        bounds.y += shift.y;
+        if (!bounds.Overlaps(v_.world)) return;
         Vector3 sc = s.transform().lossyScale();
-        DrawSprite(s.sprite, s.transform().position().xy(), {sc.x, sc.y}, s.transform().rotation(), s.flipX, s.flipY,
-                   s.color);
+        DrawSprite(s.sprite, drawn, {sc.x, sc.y}, s.transform().rotation(), s.flipX, s.flipY, s.color);
         stats_.sprites++;
     }
 
@@ -357,13 +362,17 @@ void Renderer::Render(Scene& scene) {
     if (cam) {
         Color bg = cam->backgroundColor;
         View v;
-        Vector3 p = cam->transform().position();
+        v.alpha = engine.time().interpolationAlpha();
+        Vector3 p = cam->transform().DrawnPosition(v.alpha);
         v.cx = p.x;
         v.cy = p.y;
         v.ppu = cam->PixelsPerUnit();
         v.w = vp.w;
         v.h = vp.h;
         v.world = cam->ViewRect();
+        Vector3 actual = cam->transform().position();
+        v.world.x += p.x - actual.x;
+        v.world.y += p.y - actual.y;
 
         std::vector<Item> items;
         for (Component* c : world.Drawables()) {

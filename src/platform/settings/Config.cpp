@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
 
 namespace engine {
@@ -50,9 +51,12 @@ bool ParseBool(const std::string& s, bool& out) {
 
 std::string Where(const std::string& source, int line) { return source + ":" + std::to_string(line) + ": "; }
 
+// Names and values come from the file: quoted cut short and printable, whatever bytes they hold.
 std::string KeyName(const std::string& section, const std::string& name) {
-    return section.empty() ? name : "[" + section + "] " + name;
+    return section.empty() ? Printable(name, 40) : "[" + Printable(section, 40) + "] " + Printable(name, 40);
 }
+
+std::string Shown(const std::string& value) { return "\"" + Printable(value, 60) + "\""; }
 
 }  // namespace
 
@@ -125,31 +129,31 @@ bool Config::IsValid(ConfigType type, const std::string& value, std::string& why
         case ConfigType::Int: {
             int32_t v;
             if (ParseInt32(value, v)) return true;
-            why = "\"" + value + "\" is not a 32-bit integer";
+            why = Shown(value) + " is not a 32-bit integer";
             return false;
         }
         case ConfigType::Bool: {
             bool b;
             if (ParseBool(value, b)) return true;
-            why = "\"" + value + "\" is not true/false";
+            why = Shown(value) + " is not true/false";
             return false;
         }
         case ConfigType::Url: {
             std::string l = Lower(value);
             size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
             if (rest == 0) {
-                why = "\"" + value + "\" is not an http:// or https:// address";
+                why = Shown(value) + " is not an http:// or https:// address";
                 return false;
             }
             for (char c : value)
                 if (c == ' ') {
-                    why = "\"" + value + "\" contains a space";
+                    why = Shown(value) + " contains a space";
                     return false;
                 }
             size_t hostEnd = value.find_first_of("/?#", rest);
             std::string host = value.substr(rest, hostEnd == std::string::npos ? std::string::npos : hostEnd - rest);
             if (host.empty() || host[0] == ':' || host[0] == '@') {
-                why = "\"" + value + "\" has no host";
+                why = Shown(value) + " has no host";
                 return false;
             }
             return true;
@@ -159,7 +163,10 @@ bool Config::IsValid(ConfigType type, const std::string& value, std::string& why
 }
 
 int Config::LoadText(const std::string& text, const std::string& source) {
-    size_t before = messages_.size();
+    FirstProblems problems;
+    auto report = [&](const std::string& message) {
+        if (problems.Add(message)) Report(message);
+    };
     std::map<std::string, std::string> previous;  // section\nname -> value before this file
     std::map<std::string, int> seenAt;            // section\nname -> first line in this file
     std::string section;
@@ -183,11 +190,11 @@ int Config::LoadText(const std::string& text, const std::string& source) {
         if (line[0] == '[') {
             std::string name = line.size() >= 2 && line.back() == ']' ? Trim(line.substr(1, line.size() - 2)) : "";
             if (line.back() != ']' || !IsName(name)) {
-                Report(where + "malformed section line \"" + line + "\"; keys up to the next section are ignored");
+                report(where + "malformed section line " + Shown(line) + "; keys up to the next section are ignored");
                 section = "\n";  // matches no key
                 sectionKnown = false;
             } else if (!HasSection(name)) {
-                Report(where + "unknown section [" + name + "]; its keys are ignored");
+                report(where + "unknown section [" + Printable(name, 40) + "]; its keys are ignored");
                 section = name;
                 sectionKnown = false;
             } else {
@@ -198,7 +205,7 @@ int Config::LoadText(const std::string& text, const std::string& source) {
             size_t eq = line.find('=');
             if (eq == std::string::npos) {
                 std::string word = line.substr(0, line.find_first_of(" \t"));
-                Report(where + KeyName(sectionKnown ? section : "", word) + ": missing '=' (expected key = value)");
+                report(where + KeyName(sectionKnown ? section : "", word) + ": missing '=' (expected key = value)");
             } else if (sectionKnown) {
                 std::string name = Trim(line.substr(0, eq));
                 std::string value = Trim(line.substr(eq + 1));
@@ -206,20 +213,20 @@ int Config::LoadText(const std::string& text, const std::string& source) {
                 Entry* e = Find(section, name);
                 std::string why;
                 if (!IsName(name)) {
-                    Report(where + KeyName(section, name) + ": malformed key name");
+                    report(where + KeyName(section, name) + ": malformed key name");
                 } else if (!e) {
-                    Report(where + KeyName(section, name) + ": unknown key");
+                    report(where + KeyName(section, name) + ": unknown key");
                 } else if (seenAt.count(id)) {
                     e->value = previous[id];  // ambiguous: neither line wins
-                    Report(where + KeyName(section, name) + ": duplicate key (first on line " +
+                    report(where + KeyName(section, name) + ": duplicate key (first on line " +
                            std::to_string(seenAt[id]) + "); keeping the value from before this file");
                 } else {
                     seenAt[id] = lineNo;
                     previous[id] = e->value;
                     if (value.empty() && e->key.required) {
-                        Report(where + KeyName(section, name) + ": empty value; keeping \"" + e->value + "\"");
+                        report(where + KeyName(section, name) + ": empty value; keeping " + Shown(e->value));
                     } else if (!value.empty() && !IsValid(e->key.type, value, why)) {
-                        Report(where + KeyName(section, name) + ": " + why + "; keeping \"" + e->value + "\"");
+                        report(where + KeyName(section, name) + ": " + why + "; keeping " + Shown(e->value));
                     } else {
                         e->value = value;
                     }
@@ -228,8 +235,9 @@ int Config::LoadText(const std::string& text, const std::string& source) {
         }
         if (end == text.size()) break;
     }
+    if (std::string more = problems.Rest(source); !more.empty()) Report(more);
     sources_.push_back(source);
-    return static_cast<int>(messages_.size() - before);
+    return static_cast<int>(problems.count());
 }
 
 bool Config::LoadFile(const std::string& path, bool mustExist) {
@@ -243,9 +251,10 @@ bool Config::LoadFile(const std::string& path, bool mustExist) {
         Report(path + ": not a regular file; ignored");
         return false;
     }
-    auto text = Resources::ReadFile(path);
+    std::string why;
+    auto text = Resources::ReadFile(path, kMaxBytes, &why);
     if (!text) {
-        Report(path + ": cannot be read; ignored");
+        Report(path + ": cannot be read (" + why + "); ignored");
         return false;
     }
     LoadText(*text, path);

@@ -35,6 +35,7 @@ struct ConfigKey {
 class Config {
 public:
     static constexpr const char* kFileName = "castlerun.ini";
+    static constexpr size_t kMaxBytes = 4u << 20;  // a larger file is not read
 
     explicit Config(std::vector<ConfigKey> keys);
     Config(const Config&) = default;
@@ -51,7 +52,8 @@ public:
     static Config& Instance();
     static Config* SetInstance(Config* config);  // not owning; returns the previous one
 
-    // Applies INI text; `source` names it in messages. Returns the number of problems found.
+    // Applies INI text; `source` names it in messages (the first few problems, then one line with
+    // the count of the rest). Returns the number of problems found.
     int LoadText(const std::string& text, const std::string& source);
     // Applies a file. A missing file is a problem only when it must exist. Returns false if the
     // file was missing or could not be read.

@@ -11,6 +11,8 @@
 #include <system_error>
 
 #include "platform/core/Log.h"
+#include "platform/core/PrintableText.h"
+#include "platform/core/Resources.h"
 
 namespace engine {
 
@@ -21,11 +23,11 @@ namespace {
 SettingsStore* installed = nullptr;
 std::unique_ptr<SettingsStore> fallback;
 
-// Result codes that mean the file itself is unusable, as opposed to busy or read-only.
+// Result codes that mean the file itself is damaged. An I/O error, a full disk, a read-only or busy
+// file is no reason to set a good file aside.
 bool IsDamage(int rc) {
     int primary = rc & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_IOERR ||
-           primary == SQLITE_CANTOPEN || primary == SQLITE_FORMAT;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
 std::string Timestamp() {
@@ -108,6 +110,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, SettingsJournal journal) {
     auto store = OpenInMemory();
+    store->journal_ = journal;
     std::string dir = dataDir.empty() ? UserDataDir() : dataDir;
     if (dir.empty()) {
         Log::Warning(std::string("settings: no per-user data folder (") + SDL_GetError() +
@@ -126,20 +129,40 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, S
 
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string problem;
-        bool corrupt = false;
+        FileState state = FileState::Unreachable;
+        bool read = false;
         fs::file_status st = fs::symlink_status(path, ec);
         if (fs::exists(st) && !fs::is_regular_file(fs::status(path, ec))) {
             problem = fs::is_directory(st) ? "a folder is in its place" : "it is not a regular file";
-            corrupt = true;
+            state = FileState::Damaged;
         } else if (fs::exists(st) && LacksSqliteHeader(path)) {
             problem = "not a database (no SQLite header)";
-            corrupt = true;
-        } else if (store->OpenFile(path, journal, problem, corrupt)) {
-            return store;
+            state = FileState::Damaged;
+        } else {
+            state = store->OpenFile(path, problem, read);
+            if (state == FileState::Ready) return store;
         }
         store->Close();
+        if (state == FileState::Unreachable) {
+            // An I/O error, a full disk or a read-only folder says nothing against the file: it stays
+            // where it is, and what it holds is played with from memory.
+            if (!read) read = store->ReadCopy(path);
+            if (!read) {
+                store->cache_.clear();
+                Log::Warning("settings: cannot read " + path + " (" + problem +
+                             "); it is left as it is and progress is kept in memory only this time");
+                return store;
+            }
+            store->retryPath_ = path;
+            store->path_ = path;
+            store->warned_ = true;
+            Log::Warning("settings: cannot write " + path + " (" + problem +
+                         "); playing on with the progress read from it, kept in memory; saving is tried "
+                         "again at the next change");
+            return store;
+        }
         store->cache_.clear();
-        if (!corrupt || attempt == 1 || !Exists(path)) {
+        if (attempt == 1 || !Exists(path)) {
             Log::Warning("settings: cannot use " + path + ": " + problem +
                          "; progress is kept in memory only and will not be saved");
             return store;
@@ -157,22 +180,17 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, S
     return store;
 }
 
-bool SettingsStore::OpenFile(const std::string& path, SettingsJournal journal, std::string& problem,
-                             bool& corrupt) {
-    path_ = path;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto fail = [&](int code, const std::string& what) {
-        problem = what + ": " + ErrorText(db_, code);
-        corrupt = IsDamage(code);
-        return false;
-    };
-    if (rc != SQLITE_OK) return fail(rc, "cannot open");
-    sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, 2000);
+namespace {
 
-    // Check before changing anything, so that a file we set aside is exactly as we found it.
+// Checks a database's health and table and reads every value; nothing is written.
+SettingsStore::FileState ReadSettings(sqlite3* db, const std::string& path,
+                                      std::unordered_map<std::string, int32_t>& cache, std::string& problem) {
+    auto fail = [&](int code, const std::string& what) {
+        problem = what + ": " + ErrorText(db, code);
+        return IsDamage(code) ? SettingsStore::FileState::Damaged : SettingsStore::FileState::Unreachable;
+    };
     sqlite3_stmt* st = nullptr;
-    rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot read");
     rc = sqlite3_step(st);
     std::string check = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
@@ -180,13 +198,12 @@ bool SettingsStore::OpenFile(const std::string& path, SettingsJournal journal, s
     if (rc != SQLITE_ROW) return fail(rc, "cannot read");
     if (check != "ok") {
         problem = "damaged database (" + check + ")";
-        corrupt = true;
-        return false;
+        return SettingsStore::FileState::Damaged;
     }
 
     bool haveTable = false;
     int otherTables = 0;
-    rc = sqlite3_prepare_v2(db_, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot read");
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -197,59 +214,26 @@ bool SettingsStore::OpenFile(const std::string& path, SettingsJournal journal, s
     if (rc != SQLITE_DONE) return fail(rc, "cannot read");
     if (!haveTable && otherTables > 0) {
         problem = "wrong schema (no table \"settings\", other tables present)";
-        corrupt = true;
-        return false;
+        return SettingsStore::FileState::Damaged;
     }
-    if (haveTable) {
-        rc = sqlite3_prepare_v2(db_, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid", -1, &st,
-                                nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot read");
-        std::string shape;
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            shape += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            shape += sqlite3_column_int(st, 1) ? "* " : " ";
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) return fail(rc, "cannot read");
-        if (shape != "key* value ") {
-            problem = "wrong schema (table \"settings\" has columns: " + shape + ")";
-            corrupt = true;
-            return false;
-        }
+    if (!haveTable) return SettingsStore::FileState::Ready;  // a new file: nothing to read yet
+    rc = sqlite3_prepare_v2(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot read");
+    std::string shape;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        shape += reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        shape += sqlite3_column_int(st, 1) ? "* " : " ";
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) return fail(rc, "cannot read");
+    if (shape != "key* value ") {
+        problem = "wrong schema (table \"settings\" has columns: " + shape + ")";
+        return SettingsStore::FileState::Damaged;
     }
 
-    const char* mode = journal == SettingsJournal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
-    rc = sqlite3_exec(db_, mode, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
-    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous writes");
-    if (!haveTable) {
-        rc = sqlite3_exec(db_,
-                          "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
-    }
-    rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO settings (key, value) VALUES (?1, ?2) "
-                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
-                            -1, &upsert_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot prepare writes");
-    rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr);
-    if (rc != SQLITE_OK) return fail(rc, "cannot prepare writes");
-    if (!LoadCache(problem)) {
-        corrupt = true;
-        return false;
-    }
-    return true;
-}
-
-bool SettingsStore::LoadCache(std::string& problem) {
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "SELECT key, value, typeof(value) FROM settings", -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        problem = "cannot read: " + ErrorText(db_, rc);
-        return false;
-    }
+    rc = sqlite3_prepare_v2(db, "SELECT key, value, typeof(value) FROM settings", -1, &st, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot read");
+    std::unordered_map<std::string, int32_t> read;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
@@ -257,18 +241,110 @@ bool SettingsStore::LoadCache(std::string& problem) {
         sqlite3_int64 v = sqlite3_column_int64(st, 1);
         if (type != "integer" || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
             // One odd row is not worth the whole file: skip it, it is replaced when the key is next written.
-            Log::Warning("settings: " + path_ + ": key \"" + key + "\" holds no 32-bit integer (" + type +
+            Log::Warning("settings: " + path + ": key \"" + Printable(key) + "\" holds no 32-bit integer (" + type +
                          "); it reads as unset");
             continue;
         }
-        cache_[key] = static_cast<int32_t>(v);
+        read[key] = static_cast<int32_t>(v);
     }
     sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
-        problem = "cannot read: " + ErrorText(db_, rc);
+    if (rc != SQLITE_DONE) return fail(rc, "cannot read");
+    cache = std::move(read);
+    return SettingsStore::FileState::Ready;
+}
+
+}  // namespace
+
+SettingsStore::FileState SettingsStore::OpenFile(const std::string& path, std::string& problem, bool& read) {
+    read = false;
+    path_ = path;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        problem = "cannot open: " + ErrorText(db_, rc);
+        return IsDamage(rc) ? FileState::Damaged : FileState::Unreachable;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Everything is read before anything is written, so that a file set aside is exactly as found
+    // and a file that cannot be written still gives its values.
+    FileState state = ReadSettings(db_, path, cache_, problem);
+    if (state != FileState::Ready) return state;
+    read = true;
+    return PrepareWrites(problem);
+}
+
+SettingsStore::FileState SettingsStore::PrepareWrites(std::string& problem) {
+    auto fail = [&](int code, const std::string& what) {
+        problem = what + ": " + ErrorText(db_, code);
+        return IsDamage(code) ? FileState::Damaged : FileState::Unreachable;
+    };
+    const char* mode = journal_ == SettingsJournal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
+    int rc = sqlite3_exec(db_, mode, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
+    rc = sqlite3_exec(db_, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot set synchronous writes");
+    rc = sqlite3_exec(db_,
+                      "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+                      "WITHOUT ROWID",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot create the table");
+    rc = sqlite3_prepare_v2(db_,
+                            "INSERT INTO settings (key, value) VALUES (?1, ?2) "
+                            "ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+                            -1, &upsert_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot prepare writes");
+    rc = sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key = ?1", -1, &remove_, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot prepare writes");
+    return FileState::Ready;
+}
+
+bool SettingsStore::ReadCopy(const std::string& path) {
+    // First as a reader of the file itself (works where the journal files exist or can be made)...
+    sqlite3* db = nullptr;
+    std::string problem;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        ReadSettings(db, path, cache_, problem) == FileState::Ready) {
+        sqlite3_close_v2(db);
+        return true;
+    }
+    sqlite3_close_v2(db);
+    db = nullptr;
+    // ...else from a copy in memory, which needs no lock and no journal beside the file.
+    auto bytes = Resources::ReadFile(path);
+    if (!bytes || bytes->size() < 100) return false;
+    if ((*bytes)[18] == 2) (*bytes)[18] = (*bytes)[19] = 1;  // the copy has no write-ahead log to read
+    auto size = static_cast<sqlite3_int64>(bytes->size());
+    auto* image = static_cast<unsigned char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(size)));
+    if (!image) return false;
+    std::memcpy(image, bytes->data(), bytes->size());
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_free(image);
+        sqlite3_close_v2(db);
         return false;
     }
-    return true;
+    // the image is SQLite's from here on, also when this fails
+    bool ok = sqlite3_deserialize(db, "main", image, size, size,
+                                  SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) == SQLITE_OK &&
+              ReadSettings(db, path, cache_, problem) == FileState::Ready;
+    sqlite3_close_v2(db);
+    return ok;
+}
+
+bool SettingsStore::Reattach() {
+    std::string problem;
+    int rc = sqlite3_open_v2(retryPath_.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+        if (PrepareWrites(problem) == FileState::Ready) {
+            retryPath_.clear();
+            return true;
+        }
+    }
+    std::string path = retryPath_;
+    Close();
+    path_ = path;
+    return false;
 }
 
 void SettingsStore::Close() {
@@ -309,39 +385,56 @@ int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) cons
 
 bool SettingsStore::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
-bool SettingsStore::SetInt(const std::string& key, int32_t value) {
-    auto it = cache_.find(key);
-    if (it != cache_.end() && it->second == value && !unsaved_.count(key)) return true;  // already on disk
-    cache_[key] = value;
-    if (!db_) return true;
+bool SettingsStore::Write(sqlite3_stmt* statement, const std::string& key, const int32_t* value) {
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (value) sqlite3_bind_int(statement, 2, *value);
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    // Said once per outage: a full disk would otherwise repeat itself at every change.
+    if (!warned_)
+        Log::Error("settings: could not save \"" + Printable(key) + "\" to " + path_ + ": " + ErrorText(db_, rc) +
+                   "; changes are kept in memory and saved as soon as writing works again");
+    warned_ = true;
+    return false;
+}
+
+bool SettingsStore::SaveAll(const std::string& key, const int32_t* value) {
+    if (!db_ && !retryPath_.empty() && !Reattach()) {
+        unsaved_.insert(key);
+        return false;
+    }
+    if (!db_) return true;  // a store in memory by design
     // A single statement outside BEGIN is its own transaction: all of it reaches the disk or none.
-    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(upsert_, 2, value);
-    int rc = sqlite3_step(upsert_);
-    sqlite3_reset(upsert_);
-    sqlite3_clear_bindings(upsert_);
-    if (rc != SQLITE_DONE) {
-        Log::Error("settings: could not save \"" + key + "\" to " + path_ + ": " + ErrorText(db_, rc));
+    bool ok = value ? Write(upsert_, key, value) : Write(remove_, key, nullptr);
+    if (!ok) {
         unsaved_.insert(key);
         return false;
     }
     unsaved_.erase(key);
+    // What earlier failures left in memory goes to the disk now that writing works.
+    for (auto it = unsaved_.begin(); it != unsaved_.end();) {
+        auto cached = cache_.find(*it);
+        bool saved = cached != cache_.end() ? Write(upsert_, *it, &cached->second) : Write(remove_, *it, nullptr);
+        if (!saved) return true;  // this change is saved; the others wait for the next one
+        it = unsaved_.erase(it);
+    }
+    if (warned_) Log::Info("settings: saving to " + path_ + " works again");
+    warned_ = false;
     return true;
 }
 
+bool SettingsStore::SetInt(const std::string& key, int32_t value) {
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it->second == value && !unsaved_.count(key)) return true;  // already on disk
+    cache_[key] = value;
+    return SaveAll(key, &value);
+}
+
 bool SettingsStore::DeleteKey(const std::string& key) {
-    if (cache_.erase(key) == 0) return true;
-    unsaved_.erase(key);
-    if (!db_) return true;
-    sqlite3_bind_text(remove_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(remove_);
-    sqlite3_reset(remove_);
-    sqlite3_clear_bindings(remove_);
-    if (rc != SQLITE_DONE) {
-        Log::Error("settings: could not delete \"" + key + "\" from " + path_ + ": " + ErrorText(db_, rc));
-        return false;
-    }
-    return true;
+    if (cache_.erase(key) == 0 && !unsaved_.count(key)) return true;
+    return SaveAll(key, nullptr);
 }
 
 }  // namespace engine

@@ -4,9 +4,12 @@
 // Every write goes to disk in its own transaction before SetInt returns, so a crash never loses
 // a value that was written before it. Reads come from a copy in memory made when the store opens.
 //
-// A file that cannot be used (not a database, a table of the wrong shape, a read error, a folder in
-// its place) is moved aside as settings.db.corrupt-YYYYMMDD-HHMMSS, never deleted, and the game goes
-// on with a fresh file. When the folder cannot be written at all the store lives in memory only.
+// A damaged file (not a database, a table of the wrong shape, a folder in its place) is moved aside
+// as settings.db.corrupt-YYYYMMDD-HHMMSS, never deleted, and the game goes on with a fresh file.
+// A good file that cannot be written (an I/O error, a full disk, a read-only folder) stays where it
+// is: its values are read and kept in memory, the log says so once, and every later change tries
+// to write again, saving what failed before along with it. When the folder cannot be used at all
+// the store lives in memory only.
 //
 //   auto store = engine::SettingsStore::Open(dataDir);   // "" = the per-user data folder
 //   engine::SettingsStore::SetInstance(store.get());
@@ -60,14 +63,25 @@ public:
     bool HasKey(const std::string& key) const;
     bool DeleteKey(const std::string& key);
 
+    // Writing to the file right now (false in memory, and while the file cannot be written).
     bool persistent() const { return db_ != nullptr; }
+    // Changes made while the file could not be written, not yet on disk.
+    size_t unsaved() const { return unsaved_.size(); }
     const std::string& path() const { return path_; }  // empty in memory
     size_t size() const { return cache_.size(); }
 
+    enum class FileState { Ready, Damaged, Unreachable };
+
 private:
     SettingsStore() = default;
-    bool OpenFile(const std::string& path, SettingsJournal journal, std::string& problem, bool& corrupt);
-    bool LoadCache(std::string& problem);
+    // Opens, checks and reads the file, then readies it for writing; `read` tells whether the
+    // values were read before a problem stopped it.
+    FileState OpenFile(const std::string& path, std::string& problem, bool& read);
+    FileState PrepareWrites(std::string& problem);
+    bool ReadCopy(const std::string& path);  // the values of a file that cannot be opened for writing
+    bool Reattach();                         // opens retryPath_ for writing again
+    bool SaveAll(const std::string& key, const int32_t* value);  // value null: delete
+    bool Write(sqlite3_stmt* statement, const std::string& key, const int32_t* value);
     void Close();
 
     sqlite3* db_ = nullptr;
@@ -76,6 +90,9 @@ private:
     std::string path_;
     std::unordered_map<std::string, int32_t> cache_;
     std::unordered_set<std::string> unsaved_;  // in the cache, but the last write failed
+    std::string retryPath_;  // a good file that could not be written when opened
+    SettingsJournal journal_ = SettingsJournal::Wal;
+    bool warned_ = false;    // the current failure to write has been logged
 };
 
 }  // namespace engine

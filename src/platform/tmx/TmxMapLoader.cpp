@@ -3,11 +3,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
+#include "platform/core/PrintableText.h"
 #include "platform/xml/Xml.h"
 
 namespace engine {
@@ -22,7 +25,8 @@ struct MapError {
 
 [[noreturn]] void Fail(int line, std::string message) { throw MapError{line, std::move(message)}; }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+// Map text quoted in a message: cut short, and only printable UTF-8.
+std::string Quoted(const std::string& s) { return "\"" + Printable(s) + "\""; }
 
 std::string Describe(const XmlElement& e) {
     auto name = e.attribute("name");
@@ -37,8 +41,11 @@ int IntAttr(const XmlElement& e, const char* attr, std::optional<int> fallback, 
         Fail(e.line(), Describe(e) + " has no \"" + attr + "\" attribute");
     }
     long long n = 0;
-    if (!ParseIntegerIn(*v, lo, hi, n))
+    if (!ParseInteger(*v, n))
         Fail(e.line(), Describe(e) + " attribute \"" + attr + "\" is not a valid integer: " + Quoted(*v));
+    if (n < lo || n > hi)
+        Fail(e.line(), Describe(e) + " attribute \"" + attr + "\" is out of range (" + std::to_string(lo) + " to " +
+                           std::to_string(hi) + "): " + Quoted(*v));
     return static_cast<int>(n);
 }
 
@@ -119,7 +126,12 @@ bool Inflate(const std::string& in, int windowBits, size_t expected, std::string
     zs.avail_out = static_cast<uInt>(out.size());
     int rc = inflate(&zs, Z_FINISH);
     size_t produced = out.size() - zs.avail_out;
+    size_t unread = zs.avail_in;
     inflateEnd(&zs);
+    if (rc == Z_STREAM_END && unread > 0) {
+        problem = "compressed tile data has " + std::to_string(unread) + " byte(s) of junk after its end";
+        return false;
+    }
     if (rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && zs.avail_out == 0)) {
         problem = rc == Z_DATA_ERROR ? "compressed tile data is corrupt"
                                      : "compressed tile data ends too early";
@@ -190,7 +202,7 @@ bool TmxMapLoader::DecodeTileData(const XmlElement& data, size_t expected, std::
             while (i < n && space(text[i])) ++i;
             if (i < n) {
                 if (text[i] != ',') {
-                    problem = std::string("CSV tile data expects a comma, found '") + text[i] + "'";
+                    problem = "CSV tile data expects a comma, found " + Quoted(text.substr(i, 4));
                     problemLine = LineAt(data, text, i);
                     return false;
                 }
@@ -259,11 +271,12 @@ void ReadTileset(const XmlElement& e, TmxMap& map, const std::string& imageFolde
     if (e.hasAttribute("source"))
         Fail(e.line(), "external tileset " + Quoted(*e.attribute("source")) +
                            " is not supported; embed the tileset in the map");
+    constexpr long long kLastGid = TilemapLayer::kGidMask;
     TilesetInfo t;
-    t.firstGid = IntAttr(e, "firstgid", std::nullopt, 1);
+    t.firstGid = IntAttr(e, "firstgid", std::nullopt, 1, kLastGid);
     t.name = e.attribute("name").value_or("");
-    t.tileWidth = IntAttr(e, "tilewidth", map.data.tileWidth, 1);
-    t.tileHeight = IntAttr(e, "tileheight", map.data.tileHeight, 1);
+    t.tileWidth = IntAttr(e, "tilewidth", map.data.tileWidth, 1, 4096);
+    t.tileHeight = IntAttr(e, "tileheight", map.data.tileHeight, 1, 4096);
     t.margin = IntAttr(e, "margin", 0, 0);
     t.spacing = IntAttr(e, "spacing", 0, 0);
     XmlElement image = e.child("image");
@@ -273,15 +286,28 @@ void ReadTileset(const XmlElement& e, TmxMap& map, const std::string& imageFolde
     t.imageWidth = IntAttr(image, "width", 0, 0);
     t.imageHeight = IntAttr(image, "height", 0, 0);
     t.imagePath = imageFolder + "/" + FileNameOf(*source);
-    int fitColumns = t.imageWidth > 0 ? (t.imageWidth - 2 * t.margin + t.spacing) / (t.tileWidth + t.spacing) : 0;
-    int fitRows = t.imageHeight > 0 ? (t.imageHeight - 2 * t.margin + t.spacing) / (t.tileHeight + t.spacing) : 0;
-    t.columns = IntAttr(e, "columns", fitColumns, 0);
-    t.tileCount = IntAttr(e, "tilecount", fitColumns * fitRows, 0);
+    // 64-bit: huge margins, spacings and counts must not wrap around into plausible numbers.
+    auto fit = [&](long long image, long long tile) {
+        return image > 0 ? std::max(0LL, (image - 2LL * t.margin + t.spacing) / (tile + t.spacing)) : 0LL;
+    };
+    long long fitColumns = fit(t.imageWidth, t.tileWidth), fitRows = fit(t.imageHeight, t.tileHeight);
+    t.columns = IntAttr(e, "columns", static_cast<int>(std::min(fitColumns, kLastGid)), 0, kLastGid);
+    t.tileCount = IntAttr(e, "tilecount", static_cast<int>(std::min(fitColumns * fitRows, kLastGid)), 0, kLastGid);
     if (t.tileCount <= 0 || t.columns <= 0)
         Fail(e.line(), "tileset " + Quoted(t.name) + " has no tiles (tilecount and columns must be above 0)");
+    long long lastGid = static_cast<long long>(t.firstGid) + t.tileCount - 1;
+    if (lastGid > kLastGid)
+        Fail(e.line(), "tileset " + Quoted(t.name) + " reaches tile id " + std::to_string(lastGid) +
+                           ", beyond the largest tile id " + std::to_string(kLastGid));
+    long long rows = (t.tileCount + t.columns - 1) / t.columns;
+    long long right = t.margin + std::min<long long>(t.columns, t.tileCount) * (t.tileWidth + 1LL * t.spacing);
+    long long bottom = t.margin + rows * (t.tileHeight + 1LL * t.spacing);
+    if (right > INT32_MAX || bottom > INT32_MAX)
+        Fail(e.line(), "tileset " + Quoted(t.name) + " is too large: its tiles would lie beyond " +
+                           std::to_string(INT32_MAX) + " pixels");
     for (const auto& other : map.data.tilesets)
-        if (t.firstGid < other.firstGid + other.tileCount && other.firstGid < t.firstGid + t.tileCount)
-            Fail(e.line(), "tileset " + Quoted(t.name) + " overlaps the gids of tileset " + Quoted(other.name));
+        if (t.firstGid <= static_cast<long long>(other.firstGid) + other.tileCount - 1 && other.firstGid <= lastGid)
+            Fail(e.line(), "tileset " + Quoted(t.name) + " overlaps the tile ids of tileset " + Quoted(other.name));
     map.data.tilesets.push_back(t);
     std::sort(map.data.tilesets.begin(), map.data.tilesets.end(),
               [](const TilesetInfo& a, const TilesetInfo& b) { return a.firstGid < b.firstGid; });
@@ -293,8 +319,16 @@ void ReadTileLayer(const XmlElement& e, TmxMap& map, const LayerFrame& frame) {
     layer.name = e.attribute("name").value_or("");
     layer.width = IntAttr(e, "width", map.data.width, 1, 100000);
     layer.height = IntAttr(e, "height", map.data.height, 1, 100000);
-    if (static_cast<long long>(layer.width) * layer.height > 50'000'000LL)
-        Fail(e.line(), "layer " + Quoted(layer.name) + " is too large");
+    // A finite map's layers all cover the map; anything else is a map the editor did not write.
+    if (layer.width != map.data.width || layer.height != map.data.height)
+        Fail(e.line(), "layer " + Quoted(layer.name) + " is " + std::to_string(layer.width) + "x" +
+                           std::to_string(layer.height) + " cells, the map " + std::to_string(map.data.width) + "x" +
+                           std::to_string(map.data.height));
+    long long tilesSoFar = 0;
+    for (const TmxTileLayer& l : map.data.tileLayers) tilesSoFar += static_cast<long long>(l.gids.size());
+    if (tilesSoFar + static_cast<long long>(layer.width) * layer.height > TmxMapLoader::kMaxTiles)
+        Fail(e.line(), "layer " + Quoted(layer.name) + ": the map's tile layers would hold more than " +
+                           std::to_string(TmxMapLoader::kMaxTiles) + " tiles in all");
     LayerFrame own = Nested(e, frame);
     layer.visible = own.visible;
     layer.opacity = own.opacity;
@@ -346,6 +380,17 @@ std::vector<Vector2> ReadPoints(const XmlElement& e) {
 }
 
 void ReadObjects(const XmlElement& e, TmxObjectGroup& group);
+
+// Square map pixels enclosed (shoelace formula; a self-crossing outline counts its parts apart).
+double PolygonArea(const std::vector<Vector2>& points) {
+    double twice = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const Vector2& a = points[i];
+        const Vector2& b = points[(i + 1) % points.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
 
 void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) {
     TmxObjectGroup group;
@@ -399,12 +444,30 @@ void ReadObjects(const XmlElement& e, TmxObjectGroup& group) {
             }
         }
         if (obj.shape == TmxShape::Polygon && obj.points.size() < 3) Fail(o.line(), "polygon needs at least three points");
+        if (obj.shape == TmxShape::Polygon && PolygonArea(obj.points) < 1e-3)
+            Fail(o.line(), "polygon encloses no area (its points lie on one line)");
         group.objects.push_back(std::move(obj));
     }
 }
 
-void ReadLayers(const XmlElement& parent, TmxMap& map, const LayerFrame& frame, const std::string& imageFolder) {
-    for (const XmlElement& c : parent.children()) {
+// Groups nest to any depth: they are walked with a list of open groups, not by recursion, so a
+// map of thousands of nested groups cannot exhaust the stack.
+void ReadLayers(const XmlElement& root, TmxMap& map, const std::string& imageFolder) {
+    struct Open {
+        std::vector<XmlElement> children;
+        size_t next = 0;
+        LayerFrame frame;
+    };
+    std::vector<Open> open;
+    open.push_back({root.children(), 0, LayerFrame{}});
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next == top.children.size()) {
+            open.pop_back();
+            continue;
+        }
+        XmlElement c = top.children[top.next++];
+        const LayerFrame frame = top.frame;  // `top` dies when a group is pushed
         const std::string n = c.name();
         if (n == "tileset") {
             ReadTileset(c, map, imageFolder);
@@ -413,7 +476,8 @@ void ReadLayers(const XmlElement& parent, TmxMap& map, const LayerFrame& frame, 
         } else if (n == "objectgroup") {
             ReadObjectGroup(c, map, frame);
         } else if (n == "group") {
-            ReadLayers(c, map, Nested(c, frame), imageFolder);
+            LayerFrame inner = Nested(c, frame);
+            open.push_back({c.children(), 0, inner});
         }
         // image layers, map properties and editor settings carry nothing the loader builds
     }
@@ -427,8 +491,11 @@ bool TmxMapLoader::Parse(const std::string& mapText, const std::string& imageFol
     map.error.clear();
     map.errorLine = 0;
     XmlDocument doc;
-    XmlParseResult parsed = doc.Parse(mapText);
+    XmlParseResult parsed;
+    if (mapText.size() <= kMaxMapBytes) parsed = doc.Parse(mapText);
     try {
+        if (mapText.size() > kMaxMapBytes)
+            Fail(1, "the map text is larger than " + std::to_string(kMaxMapBytes >> 20) + " MiB");
         if (!parsed)
             Fail(parsed.line, "malformed XML at column " + std::to_string(parsed.column) + ": " + parsed.message);
         XmlElement root = doc.root();
@@ -444,7 +511,7 @@ bool TmxMapLoader::Parse(const std::string& mapText, const std::string& imageFol
         if (map.data.tileWidth != map.data.tileHeight)
             Fail(root.line(), "map tiles must be square (tilewidth " + std::to_string(map.data.tileWidth) +
                                   ", tileheight " + std::to_string(map.data.tileHeight) + ")");
-        ReadLayers(root, map, LayerFrame{}, imageFolder);
+        ReadLayers(root, map, imageFolder);
     } catch (const MapError& e) {
         map.ok = false;
         map.errorLine = e.line;
@@ -459,7 +526,8 @@ std::shared_ptr<TmxMap> TmxMapLoader::CreateMap(const std::string& mapText, cons
                                                 int ellipsePrecision, bool simpleTileObjectCalculation,
                                                 double clipperArcTolerance, double clipperMiterLimit,
                                                 ClipperJoinType joinType, ClipperEndType endType, float deltaOffset,
-                                                const std::string& sourceName) {
+                                                const std::string& sourceName,
+                                                const std::string& firstImageFolder) {
     auto map = std::make_shared<TmxMap>();
     map->sourceName = sourceName;
     map->parent = parent;
@@ -479,6 +547,11 @@ std::shared_ptr<TmxMap> TmxMapLoader::CreateMap(const std::string& mapText, cons
     Resources& resources = parent->scene().engine().resources();
     std::string folder = Resources::IsSafeName(mapsPath) ? resources.Path(mapsPath) : resources.Path("Maps");
     Parse(mapText, folder, *map);
+    if (!firstImageFolder.empty())
+        for (auto& ts : map->data.tilesets) {
+            std::string beside = firstImageFolder + "/" + FileNameOf(ts.imagePath);
+            if (std::ifstream(beside).good()) ts.imagePath = beside;
+        }
     if (!map->ok) Log::Error(map->error);
 
     // Tile layers: what was read before a problem is still built.

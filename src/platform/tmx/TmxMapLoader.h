@@ -5,7 +5,9 @@
 //       [](engine::TmxMap& m) { m.GenerateColliders2D("physics"); });
 //
 // Tile data may be CSV, base64, base64+zlib, base64+gzip or plain <tile> elements; flip bits stay in
-// the gids. Tilesets must be embedded; their images are looked up as RESOURCES/mapsPath/FILE.
+// the gids. Tilesets must be embedded; their images are looked up as RESOURCES/mapsPath/FILE, or
+// first as firstImageFolder/FILE when that folder is given and holds the file (a map played from
+// outside the game's resources keeps its image beside it).
 // Each tile layer becomes a child object of the parent carrying a TilemapLayer, 32 map pixels per
 // world unit, map y down turned into world y up, the map's origin at the parent's origin.
 // Bad data stops the reading at the first bad element (what was built stays, the completion
@@ -32,6 +34,10 @@ class TmxMapLoader {
 public:
     using LoadedHandler = std::function<void(TmxMap&)>;
 
+    // Limits that keep a hostile map from taking the machine: its text, and all its tile layers' cells.
+    static constexpr size_t kMaxMapBytes = 16u << 20;
+    static constexpr long long kMaxTiles = 1LL << 23;
+
     static std::shared_ptr<TmxMap> CreateMap(const std::string& mapText, const std::string& mapsPath,
                                              GameObject* parent, const TileMaterial& material, int sortingOrder,
                                              bool makeUnique, const LoadedHandler& onLoaded,
@@ -39,7 +45,8 @@ public:
                                              double clipperArcTolerance = 0.25, double clipperMiterLimit = 2.0,
                                              ClipperJoinType joinType = ClipperJoinType::Round,
                                              ClipperEndType endType = ClipperEndType::ClosedPolygon,
-                                             float deltaOffset = 0, const std::string& sourceName = "map");
+                                             float deltaOffset = 0, const std::string& sourceName = "map",
+                                             const std::string& firstImageFolder = "");
 
     // Reads a map text without building anything. On failure map.ok is false and map.error says
     // what and where; the data read before the problem stays in map.data.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <pugixml.hpp>
 
+#include "platform/core/PrintableText.h"
+
 namespace engine {
 
 // The parsed tree and a table of line starts, kept together so that element handles can find
@@ -28,13 +30,9 @@ pugi::xml_node Node(pugi::xml_node_struct* n) { return pugi::xml_node(n); }
 
 // Offset of the first byte that breaks UTF-8, or -1.
 long long FirstInvalidUtf8(const std::string& s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-        if (len == 0 || (len == 2 && c < 0xC2) || i + len > n) return static_cast<long long>(i);
-        for (size_t k = 1; k < len; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return static_cast<long long>(i);
+    for (size_t i = 0; i < s.size();) {
+        size_t len = Utf8SequenceLength(s, i);
+        if (len == 0) return static_cast<long long>(i);
         i += len;
     }
     return -1;

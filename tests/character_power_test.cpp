@@ -1,0 +1,225 @@
+// Power-ups, the shield, damage, death and traps of the player character, on small maps played
+// through the whole play scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game_fixture.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "player/CameraController.h"
+#include "common/GameManager.h"
+#include "common/AudioManager.h"
+
+namespace {
+
+using namespace game_test;
+using game::CharacterBehavior;
+namespace layers = engine::layers;
+
+class PowerTest : public GameWorld {
+protected:
+    void SetUp() override { Play(TestMap(40).Ground().Text()); }
+    engine::Rect Body() const { return player->controller()->BoxCollider()->Bounds(); }
+    bool Param(const char* name) const { return player->animator()->GetBool(name); }
+    bool HitProtected() const {
+        return engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::Enemies) &&
+               engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::EnemyProjectiles);
+    }
+};
+
+TEST_F(PowerTest, EachPowerChangeCountsAtOnceAndShowsAfterItsOneSecondWindow) {
+    Seconds(0.5);  // standing on the ground
+    const float feet = Body().y, smallHeight = Body().height;
+    struct Step {
+        void (CharacterBehavior::*take)();
+        CharacterBehavior::STATE state;
+        bool mushroom, flower;
+    };
+    const Step steps[] = {
+        {&CharacterBehavior::GetMushRoom, CharacterBehavior::MUSHROOM, true, false},
+        {&CharacterBehavior::GetFlower, CharacterBehavior::FLOWER, false, true},
+        {&CharacterBehavior::GetMushRoom, CharacterBehavior::MUSHROOM, true, false},  // flower -> mushroom
+        {&CharacterBehavior::RevertToNormal, CharacterBehavior::NORMAL, false, false},
+    };
+    for (const Step& s : steps) {
+        bool wasBig = Param("Mushroom") || Param("Flower");
+        (player->*s.take)();
+        EXPECT_EQ(player->currentState, s.state);
+        EXPECT_TRUE(player->hidenState);
+        Seconds(0.9);
+        EXPECT_TRUE(player->hidenState) << "the window lasts a second";
+        EXPECT_EQ(Body().height > smallHeight + 0.5f, wasBig) << "the look changes at the end of the window";
+        Seconds(0.2);
+        EXPECT_FALSE(player->hidenState);
+        EXPECT_EQ(Param("Mushroom"), s.mushroom);
+        EXPECT_EQ(Param("Flower"), s.flower);
+        bool big = s.mushroom || s.flower;
+        // The body box follows the outfit: about two cells tall when big, grown up from the feet.
+        EXPECT_NEAR(Body().height, big ? 1.875f : smallHeight, 1e-4);
+        Seconds(0.2);
+        EXPECT_NEAR(Body().y, feet, 0.02f);
+        EXPECT_TRUE(player->controller()->State().IsGrounded);
+    }
+}
+
+TEST_F(PowerTest, ASecondStarDoesNotLengthenTheShield) {
+    player->GetShield();
+    EXPECT_TRUE(player->hasShield);
+    EXPECT_NEAR(player->shieldSecondsLeft(), 20, 0.05);
+    Seconds(10);
+    player->GetShield();
+    EXPECT_NEAR(player->shieldSecondsLeft(), 10, 0.05);
+    Seconds(9.9);
+    EXPECT_TRUE(player->hasShield);
+    Seconds(0.2);
+    EXPECT_FALSE(player->hasShield);
+    EXPECT_EQ(player->shieldSecondsLeft(), 0);
+    // A star after the first timer ran out is ended by the second star's timer, 20 s after it.
+    Seconds(5);
+    player->GetShield();
+    EXPECT_NEAR(player->shieldSecondsLeft(), 4.9, 0.05);  // the second star came at 10 s
+    Seconds(5);
+    EXPECT_FALSE(player->hasShield);
+}
+
+TEST_F(PowerTest, AHitSuspendsEnemyContactForHalfASecondAndDamageEqualToHealthKills) {
+    const int full = player->Health;
+    ASSERT_GT(full, 1);
+    player->GiveHealth(5, nullptr);
+    EXPECT_EQ(player->Health, full) << "never above MaxHealth";
+
+    player->TakeDamage(full - 1, nullptr);
+    EXPECT_EQ(player->Health, 1);
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+    EXPECT_TRUE(HitProtected());
+    Seconds(0.4);
+    EXPECT_TRUE(HitProtected());
+    Seconds(0.2);
+    EXPECT_FALSE(HitProtected());
+
+    const engine::Vector3 checkpoint = At();
+    player->TakeDamage(1, nullptr);  // health 0: not "below zero", and still a death
+    EXPECT_TRUE(player->BehaviorState.IsDead);
+    EXPECT_EQ(game::GameManager::_heart, 2);
+    Seconds(1.9);
+    EXPECT_LT(At().y, checkpoint.y - 5) << "the body drops through the level";
+    Seconds(0.2);
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+    EXPECT_EQ(player->Health, full);
+    EXPECT_NEAR(At().x, checkpoint.x, 1e-4);
+}
+
+TEST_F(PowerTest, PowerUpsAreLostOnRespawn) {
+    player->GetFlower();
+    Seconds(1.2);
+    player->TakeDamage(player->Health, nullptr);
+    Seconds(2.1);
+    EXPECT_EQ(player->currentState, CharacterBehavior::NORMAL);
+    Seconds(1.1);
+    EXPECT_FALSE(Param("Flower"));
+    EXPECT_NEAR(Body().height, 0.96f, 1e-4);
+}
+
+class TrapTest : public GameWorld {};
+
+TEST_F(TrapTest, ATrapKillsEvenAPoweredShieldedCharacterAndCostsOneHeart) {
+    // Spikes right of the start; the character walks into them.
+    Play(TestMap(40).Rect("physics", 0, 14, 10, 4).Rect("trap", 10, 14, 4, 4).Rect("physics", 14, 14, 26, 4)
+             .Point("player", 7, 13).Text());
+    Seconds(0.3);
+    player->GetMushRoom();
+    player->GetShield();
+    Seconds(1.1);
+    ASSERT_FALSE(player->hidenState);
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return player->BehaviorState.IsDead; }, 180)) << "x " << At().x;
+    EXPECT_EQ(game::GameManager::_heart, 2);
+    Walk(0);
+    Seconds(2.1);
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+    EXPECT_EQ(player->currentState, CharacterBehavior::NORMAL);
+    EXPECT_NEAR(At().x, 7, 1e-4) << "back at the start";
+}
+
+}  // namespace
+
+// ---- hidden passages ----
+
+class PassageTest : public GameWorld {
+protected:
+    // Level: a pipe at columns 8-9 with its entrance marker, the way back at column 14. Bonus
+    // room further right: the arrival at column `fallX`, an exit pipe at columns 71-72.
+    void Build(int fallX) {
+        Play(TestMap(80).Ground()
+                 .Rect("physics", 8, 11, 2, 3)
+                 .Rect("physics", 71, 11, 2, 3)
+                 .Point("hidden_bonus_level", fallX, 5, {"fall"})
+                 .Point("hidden_bonus_level", 9, 10, {"enter"})
+                 .Point("hidden_bonus_level", 72, 10, {"exit"})
+                 .Point("hidden_bonus_level", 14, 13, {"spawn"})
+                 .Text());
+    }
+    void StandOn(float x, float y) {
+        player->transform().SetPosition({x, y, 0});
+        Seconds(0.5);
+    }
+    void GoDown() {
+        Press("Down");
+        Frames(1);
+        Release("Down");
+    }
+    game::CameraController& Camera() { return *game::GameManager::_camera; }
+    float CameraLeft() { return Camera().transform().position().x - Camera().ViewWidth() / 2; }
+    bool BonusMusic() {
+        game::AudioManager* audio = game::AudioManager::Instance();
+        return audio->mainMusic->clip == audio->bonusMusicMfx;
+    }
+};
+
+TEST_F(PassageTest, DownThePipeToTheBonusAreaAndBackUpAtTheSpawnPoint) {
+    Build(45);
+    const float view = Camera().ViewWidth();
+    ASSERT_LT(std::fabs(14.0f - 45.0f), view) << "the bonus room fits one view";
+    GoDown();
+    Frames(5);
+    EXPECT_FALSE(player->goThrough) << "nothing happens outside a passage zone";
+
+    StandOn(8.7f, -10);
+    ASSERT_TRUE(player->canGoThrough);
+    GoDown();
+    Seconds(1);
+    EXPECT_TRUE(player->goThrough);
+    EXPECT_NEAR(At().x, 9, 1e-4) << "sinks on the pipe's centre line";
+    EXPECT_NEAR(At().y, -15, 0.2);
+    Seconds(1.1);
+    EXPECT_FALSE(player->goThrough);
+    EXPECT_TRUE(player->inBonusArea());
+    EXPECT_NEAR(At().x, 45, 1e-4);
+    EXPECT_TRUE(BonusMusic());
+    EXPECT_NEAR(CameraLeft(), 45 - 3.8f, 1e-3);
+    EXPECT_FALSE(Camera().FollowsPlayer) << "a room narrower than the view stands still";
+
+    StandOn(72, -10);
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    EXPECT_FALSE(player->inBonusArea());
+    EXPECT_NEAR(At().x, 14, 1e-4);
+    EXPECT_NEAR(At().y, -13 + 5, 1e-4) << "comes back 5 cells above the spawn point";
+    EXPECT_FALSE(BonusMusic());
+    EXPECT_NEAR(CameraLeft(), 14 - 3.8f, 0.5f);
+    EXPECT_TRUE(Camera().FollowsPlayer);
+}
+
+TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
+    Build(60);
+    StandOn(9, -10);
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    EXPECT_NEAR(At().x, 60, 1e-4);
+    EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
+}

@@ -1,0 +1,141 @@
+// Saved progress against a failing disk: I/O errors, a full disk and a read-only folder never set
+// a good file aside, the values read stay in play, and writing resumes when it can.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/settings/SettingsStore.h"
+#include "sqlite_fault_vfs.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFaultTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/castle_faults_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        oldSink = Log::SetSink([this](LogLevel, const std::string& m) { log.push_back(m); });
+        auto s = SettingsStore::Open(dir.string());
+        ASSERT_TRUE(s->persistent());
+        s->SetInt("Coin", 42);
+        s->SetInt("Level", 3);
+        s->SetInt("Star1", 2);
+    }
+    void TearDown() override {
+        Log::SetSink(oldSink);
+        fs::remove_all(dir);
+    }
+    bool AnythingSetAside() const {
+        for (auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().find("corrupt") != std::string::npos) return true;
+        return false;
+    }
+    size_t Logged(const std::string& words) const {
+        size_t n = 0;
+        for (const auto& line : log) n += line.find(words) != std::string::npos;
+        return n;
+    }
+    // What a fresh run reads from the file, with no fault in the way.
+    std::vector<int> OnDisk() {
+        auto s = SettingsStore::Open(dir.string());
+        return {s->GetInt("Coin"), s->GetInt("Level"), s->GetInt("Star1"), s->GetInt("Sound")};
+    }
+
+    fs::path dir;
+    std::vector<std::string> log;
+    Log::Sink oldSink;
+};
+
+}  // namespace
+
+TEST_F(SettingsFaultTest, AnIoErrorOrAFullDiskWhileOpeningSetsNoFileAside) {
+    for (int error : {SQLITE_IOERR_WRITE, SQLITE_FULL}) {
+        for (bool once : {true, false}) {
+            for (int n = 1; n <= 12; ++n) {
+                SCOPED_TRACE("error " + std::to_string(error) + (once ? " once" : " from then on") + " at write " +
+                             std::to_string(n));
+                log.clear();
+                {
+                    FaultVfs faults;
+                    faults.writeError = error;
+                    faults.failWritesFrom = n;
+                    faults.failWritesUntil = once ? n : 0;
+                    faults.failSyncs = !once;
+                    auto s = SettingsStore::Open(dir.string());
+                    EXPECT_FALSE(AnythingSetAside());
+                    EXPECT_EQ(s->GetInt("Coin"), 42) << "the values read stay in play";
+                    EXPECT_EQ(s->GetInt("Level"), 3);
+                    s->SetInt("Sound", 1);  // may fail while the disk does
+                    EXPECT_EQ(s->GetInt("Sound"), 1);
+                    faults.Clear();
+                    EXPECT_TRUE(s->SetInt("Star1", 3)) << "writing again once the disk works";
+                    EXPECT_EQ(s->unsaved(), 0u);
+                }
+                EXPECT_EQ(OnDisk(), (std::vector<int>{42, 3, 3, 1}));
+                EXPECT_LE(Logged("could not save") + Logged("cannot write"), 1u) << "said once";
+                auto s = SettingsStore::Open(dir.string());
+                s->SetInt("Star1", 2);
+                s->DeleteKey("Sound");
+            }
+        }
+    }
+    EXPECT_FALSE(AnythingSetAside());
+}
+
+TEST_F(SettingsFaultTest, AFullDiskDuringPlayKeepsTheChangesAndSavesThemLater) {
+    FaultVfs faults;
+    auto s = SettingsStore::Open(dir.string());
+    faults.failWritesFrom = 1;
+    faults.writeError = SQLITE_FULL;
+    EXPECT_FALSE(s->SetInt("Coin", 50));
+    EXPECT_FALSE(s->SetInt("Star2", 3));
+    EXPECT_FALSE(s->SetInt("Coin", 55));
+    EXPECT_EQ(s->GetInt("Coin"), 55);
+    EXPECT_EQ(s->unsaved(), 2u);
+    EXPECT_EQ(Logged("could not save"), 1u) << "said once, not at every change";
+    faults.Clear();
+    EXPECT_TRUE(s->SetInt("Level", 4));
+    EXPECT_EQ(s->unsaved(), 0u);
+    EXPECT_EQ(Logged("saving to " + (dir / "settings.db").string() + " works again"), 1u);
+    s.reset();
+    auto again = SettingsStore::Open(dir.string());
+    EXPECT_EQ(again->GetInt("Coin"), 55);
+    EXPECT_EQ(again->GetInt("Star2"), 3);
+    EXPECT_EQ(again->GetInt("Level"), 4);
+    EXPECT_FALSE(AnythingSetAside());
+}
+
+TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
+    for (bool readOnlyFile : {false, true}) {
+        SCOPED_TRACE(readOnlyFile ? "read-only file too" : "writable file");
+        log.clear();
+        {
+            FaultVfs faults;
+            faults.noNewFiles = true;  // no journal or log can be made beside the file
+            faults.readOnlyFiles = readOnlyFile;
+            auto s = SettingsStore::Open(dir.string());
+            EXPECT_EQ(s->GetInt("Coin"), 42);
+            EXPECT_EQ(s->GetInt("Level"), 3);
+            EXPECT_FALSE(s->SetInt("Coin", 60));  // kept in memory
+            EXPECT_EQ(s->GetInt("Coin"), 60);
+            EXPECT_EQ(Logged("cannot write"), 1u);
+            EXPECT_EQ(Logged("could not save"), 0u) << "said once";
+            faults.Clear();  // the folder can be written again
+            EXPECT_TRUE(s->SetInt("Level", 5));
+        }
+        EXPECT_EQ(OnDisk(), (std::vector<int>{60, 5, 2, 0}));
+        EXPECT_FALSE(AnythingSetAside());
+        auto s = SettingsStore::Open(dir.string());
+        s->SetInt("Coin", 42);
+        s->SetInt("Level", 3);
+    }
+}
