@@ -39,6 +39,8 @@ using engine::Vector2;
 
 constexpr int kEnemyOrder = 3;
 constexpr float kMoveFrameRate = 4;
+// A third of the character's health: three hits cost a heart.
+constexpr int kContactDamage = 34;
 
 // Copies land on the top-left corner of their map cell; an enemy's position is the middle of its
 // body (its turns mirror it about that point, its rays start there), so it moves there first:
@@ -97,7 +99,7 @@ Part Spins(float degreesPerSecond) {
 
 // --- Contact, hit points, stomps ---------------------------------------------------------------
 Part Hurts() {
-    return [](GameObject& o) { o.AddComponent<GiveDamageToPlayer>(); };
+    return [](GameObject& o) { o.AddComponent<GiveDamageToPlayer>()->DamageToGive = kContactDamage; };
 }
 
 Part HitPoints(int points, bool boss = false) {
@@ -120,6 +122,7 @@ Part Shell(float normalSpeed, float dashSpeed, int points) {
         snail->normalSpeed = normalSpeed;
         snail->dashSpeed = dashSpeed;
         snail->InitialHealth = snail->CurrentHealth = points;
+        snail->DamageToGive = kContactDamage;
     };
 }
 
@@ -206,7 +209,7 @@ engine::Template Projectile(const char* name, const char* art, Vector2 size, flo
         auto* bullet = o.AddComponent<EnemyBullet>();
         bullet->_speed = speed;
         bullet->_direction = {-1, 0, 0};
-        o.AddComponent<GiveDamageToPlayer>();
+        Hurts()(o);
     });
 }
 
@@ -301,7 +304,7 @@ void WriteEnemies(engine::JsonWriter& w, const engine::Scene& scene) {
         bool alive = o.activeInHierarchy() && !(health && health->CurrentHealth <= 0) &&
                      !(snail && snail->knockedOut()) && !(contact && contact->knockedOut());
         engine::Vector3 p = o.transform().position();
-        w.BeginObject().Field("kind", o.name).Field("x", p.x).Field("y", p.y);
+        w.BeginObject().Field("kind", o.templateName).Field("x", p.x).Field("y", p.y);
         w.Key("health");
         if (health) w.Int(health->CurrentHealth);
         else if (snail) w.Int(snail->CurrentHealth);

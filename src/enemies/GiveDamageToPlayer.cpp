@@ -3,6 +3,7 @@
 #include "common/AudioManager.h"
 #include "common/MMAnimator.h"
 #include "enemies/SimpleWalk.h"
+#include "level/FallDown.h"
 #include "platform/core/GameObject.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
@@ -44,7 +45,7 @@ void GiveDamageToPlayer::Die() {
         MMAnimator::UpdateAnimatorBool(*animator, "Die", true);
     else
         gameObject().SetActive(false);
-    // TODO: FallDown's _isFalled once the falling component is in.
+    if (auto* fall = GetComponent<FallDown>()) fall->_isFalled = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterKill();
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/ScriptComponents.h"
 
+#include "level/FallDown.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -11,19 +12,23 @@ namespace game {
 
 namespace {
 
-bool IsEnginePart(engine::Component* c) {
+bool StaysOnAtDeath(engine::Component* c) {
     return dynamic_cast<engine::Collider2D*>(c) || dynamic_cast<engine::Animator*>(c) ||
            dynamic_cast<engine::SpriteRenderer*>(c) || dynamic_cast<engine::ParticleSystem*>(c) ||
-           dynamic_cast<engine::AudioSource*>(c);
+           dynamic_cast<engine::AudioSource*>(c) || dynamic_cast<FallDown*>(c);
 }
 
 }  // namespace
 
 void DisableScripts(engine::GameObject& object) {
     for (engine::Component* c : object.GetComponents<engine::Component>())
-        if (!IsEnginePart(c)) c->SetEnabled(false);
+        if (!StaysOnAtDeath(c)) c->SetEnabled(false);
 }
 
-bool StartFall(engine::GameObject& /*object*/) { return false; }
+bool StartFall(engine::GameObject& object) {
+    auto* fall = object.GetComponent<FallDown>();
+    if (fall) fall->Fall();
+    return fall != nullptr;
+}
 
 }  // namespace game
