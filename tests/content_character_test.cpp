@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "common/Layers.h"
 #include "character_fixture.h"
 #include "content/CharacterTemplate.h"
 
 namespace {
 
 using namespace engine;
+namespace layers = game::layers;
 using game::CharacterBehavior;
 using game::content::CharacterTuning;
 

@@ -9,6 +9,7 @@
 
 #include "common/GameManager.h"
 #include "common/Hud.h"
+#include "common/Layers.h"
 #include "enemies/Beetle.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyContact.h"
@@ -34,7 +35,7 @@ namespace {
 using namespace game_test;
 using engine::Vector2;
 using game::CharacterBehavior;
-namespace layers = engine::layers;
+namespace layers = game::layers;
 
 bool HitProtected() {
     return engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::Enemies) &&

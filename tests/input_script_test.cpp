@@ -29,13 +29,15 @@ TEST(InputScriptTest, ParsesEventsCommentsAndBlankLines) {
         "1 Horizontal 0.5   # walk right\n"
         "  3 Jump 1\n"
         "3 Jump 0\n"
-        "10\tVertical -1\n",
+        "10\tVertical -1\n"
+        "12 ui Level_2\n",
         "walk.txt");
     ASSERT_TRUE(s.ok()) << s.errors().front();
-    std::vector<InputEvent> expected = {
-        {1, "Horizontal", 0.5f, true}, {3, "Jump", 1, false}, {3, "Jump", 0, false}, {10, "Vertical", -1, true}};
+    std::vector<InputEvent> expected = {{1, "Horizontal", 0.5f, true}, {3, "Jump", 1, false}, {3, "Jump", 0, false},
+                                        {10, "Vertical", -1, true}, {12, "ui", 0, false, "Level_2"}};
     EXPECT_EQ(s.events(), expected);
-    EXPECT_EQ(s.lastFrame(), 10u);
+    EXPECT_EQ(s.lastFrame(), 12u);
+    EXPECT_EQ(InputScript::FormatLine(expected.back()), "12 ui Level_2");
 }
 
 TEST(InputScriptTest, MalformedLinesAreReportedWithFileAndLine) {
@@ -60,6 +62,8 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithFileAndLine) {
         {"4 Jump", "expected FRAME NAME VALUE, found 2 field(s)"},
         {"4 Jump 1 1", "found 4 field(s)"},
         {"2 Jump 1", "frame 2 comes after frame 3"},
+        {"4 ui Re-sume", "bad button name \"Re-sume\""},
+        {"4 ui", "found 2 field(s)"},
     };
     for (const Case& c : cases) {
         // Line 1 is fine and sets frame 3; the case is on line 2.
@@ -115,8 +119,8 @@ struct Snapshot {
 
 Snapshot Take(const VirtualInput& in) {
     Snapshot s;
-    for (const char* a : kInputAxes) s.axes.push_back(in.GetAxis(a));
-    for (const char* b : kInputButtons) {
+    for (const std::string& a : InputTable::Current().axes) s.axes.push_back(in.GetAxis(a));
+    for (const std::string& b : InputTable::Current().buttons) {
         s.buttons.push_back(in.GetButtonDown(b));
         s.buttons.push_back(in.GetButton(b));
         s.buttons.push_back(in.GetButtonUp(b));

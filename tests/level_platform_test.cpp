@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Layers.h"
+#include "enemies/GiveDamageToPlayer.h"
 #include "level/FallDown.h"
 #include "level/PathMovement.h"
 #include "platform/core/Engine.h"
@@ -18,6 +20,7 @@
 namespace {
 
 using namespace engine;
+namespace layers = game::layers;
 using game::FallDown;
 using game::PathMovement;
 using game::PlatformGravity;
@@ -328,6 +331,9 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
         SCOPED_TRACE("Level" + std::to_string(level));
         Play(level);
         camera->FollowsPlayer = false;
+        // The rides are about the platforms: the level's enemies and their throws stay out of them.
+        for (const auto& o : engine.scene().objects())
+            if (o->GetComponent<game::GiveDamageToPlayer>()) o->SetActive(false);
         for (GameObject* platform : Platforms()) {
             SCOPED_TRACE(platform->name);
             // The view may have to come along so that the player's bounds hold him there.

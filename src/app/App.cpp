@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Windowed.h"
+#include "common/GameTables.h"
 #include "content/GameScene.h"
 #include "content/Scenes.h"
 #include "app/MapCheck.h"
@@ -75,6 +76,7 @@ bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path, boo
 }  // namespace
 
 int Run(int argc, const char* const* argv, std::FILE* out) {
+    game::InstallGameTables();
     ParseResult parsed = ParseCommandLine(argc, argv);
     if (!parsed.ok) {
         std::fprintf(stderr, "castlerun: %s\n", parsed.message.c_str());

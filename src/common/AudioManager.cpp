@@ -55,6 +55,15 @@ void AudioManager::MuteAll(bool mute) {
         if (engine::AudioSource* s = source->get()) s->SetMute(mute);
 }
 
+// Silenced by volume rather than mute: the mute belongs to the sound switch and the time-out.
+void AudioManager::PauseMusic(bool paused) {
+    engine::AudioSource* music = mainMusic.get();
+    if (!music || paused == musicPaused_) return;
+    musicPaused_ = paused;
+    if (paused) volumeBeforePause_ = music->volume();
+    music->SetVolume(paused ? 0 : volumeBeforePause_);
+}
+
 void AudioManager::OffSound() { MuteAll(true); }
 void AudioManager::OnSound() { MuteAll(false); }
 

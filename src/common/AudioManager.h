@@ -52,6 +52,9 @@ public:
     void PlayMainMusic();
     void PlayBonusMusic();
 
+    // The music is silent while the game is paused.
+    void PauseMusic(bool paused);
+
     // The sound switch: mute / unmute all four sources.
     void OffSound();
     void OnSound();
@@ -62,6 +65,8 @@ private:
     void SwitchMusic(const engine::AudioClipRef& clip);
 
     inline static engine::Ref<AudioManager> instance;
+    bool musicPaused_ = false;
+    float volumeBeforePause_ = 1;
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/CharacterBehavior.h"
@@ -108,7 +109,6 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator() {
 
 void BuildCharacter(engine::GameObject& player) {
     using engine::LayerMask;
-    namespace layers = engine::layers;
     player.name = "Player";
     player.tag = "Player";
     player.layer = layers::Player;

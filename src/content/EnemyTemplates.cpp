@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "common/AutoRotate.h"
+#include "common/Layers.h"
 #include "content/ContentArt.h"
 #include "enemies/Beetle.h"
 #include "enemies/EnemyBullet.h"
@@ -37,7 +38,6 @@ using engine::AnimatorParameterType;
 using engine::GameObject;
 using engine::Vector2;
 
-constexpr int kEnemyOrder = 3;
 constexpr float kMoveFrameRate = 4;
 // A third of the character's health: three hits cost a heart.
 constexpr int kContactDamage = 34;
@@ -182,7 +182,7 @@ engine::Template Enemy(const char* field, std::string art, Body body, std::initi
                        std::string shellArt = "") {
     std::vector<Part> list(parts);
     return engine::Template(field, [=](GameObject& o) {
-        o.layer = engine::layers::Enemies;
+        o.layer = game::layers::Enemies;
         float up = body.grounded ? -1 + body.size.y / 2 : -0.5f;
         o.AddComponent<SitInCell>()->offset = {0.5f, up, 0};
         if (body.grounded) o.AddComponent<engine::CharacterMotor>();
@@ -199,7 +199,7 @@ engine::Template Enemy(const char* field, std::string art, Body body, std::initi
 // A projectile flying straight left, `speed` units per frame; it hurts what it touches.
 engine::Template Projectile(const char* name, const char* art, Vector2 size, float speed) {
     return engine::Template(name, [=](GameObject& o) {
-        o.layer = engine::layers::EnemyProjectiles;
+        o.layer = game::layers::EnemyProjectiles;
         o.AddComponent<engine::BoxCollider2D>(size)->isTrigger = true;
         auto frames = CentredFrames(Sheet("enemies").get(), art, {0, 0});
         auto* r = o.AddComponent<engine::SpriteRenderer>();
@@ -274,7 +274,7 @@ std::vector<LevelTemplate> EnemyTemplates() {
 engine::Template TrampolineTemplate() {
     return engine::Template("trampOlinePre", [](GameObject& o) {
         // Solid, so the player cannot walk through it; the stomp rays catch a landing before it.
-        o.layer = engine::layers::Platforms;
+        o.layer = game::layers::Platforms;
         auto* box = o.AddComponent<engine::BoxCollider2D>(Vector2{1, 0.5f}, Vector2{0.5f, -0.75f});
         box->isTrigger = false;
         auto frames = PlacedFrames(Sheet("objects").get(), "trampoline", {0.5f, -1});

@@ -1,20 +1,24 @@
 #include "content/GameScene.h"
 
+#include <array>
 #include <map>
 #include <string>
 
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
 #include "content/EnemyTemplates.h"
+#include "content/HudLayout.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
@@ -22,7 +26,8 @@
 #include "player/InputManager.h"
 #include "common/GameManager.h"
 #include "session/LevelManager.h"
-#include "ui/BackgroundLook.h"
+#include "ui/BackgroundManager.h"
+#include "ui/ScaleBackground.h"
 #include "ui/TouchButtons.h"
 
 namespace game::content {
@@ -33,6 +38,34 @@ constexpr int kBackgroundOrder = -100;
 
 engine::Ref<CharacterBehavior> reportedPlayer;
 std::optional<PlayedMap> playedMap;
+
+// The background chooser and its two layers, on children of the camera so that they stay in view.
+void BuildBackground(engine::Scene& scene, engine::GameObject& camera) {
+    auto picture = [&](const std::string& name) {
+        auto texture = engine::Texture::Load(scene.engine().resources().Path("backgrounds/" + name + ".png"));
+        return texture ? engine::Sprite::FromTexture(texture) : engine::Sprite{};
+    };
+    std::array<engine::GameObject*, 2> layers{};
+    for (int i = 0; i < 2; ++i) {
+        layers[i] = scene.CreateObject(i == 0 ? "Background" : "BackgroundNear", &camera);
+        layers[i]->transform().SetLocalPosition({0, 0, 10});
+        layers[i]->AddComponent<engine::SpriteRenderer>()->sortingOrder = kBackgroundOrder + i;
+        layers[i]->AddComponent<ScaleBackground>();
+    }
+    auto* manager = layers[0]->AddComponent<BackgroundManager>();
+    manager->layer1List = {picture("bg_desert_far"), picture("bg_forest_far"), picture("bg_west_far"),
+                           picture("bg_bonus_sea"), picture("bg_bonus"), picture("bg_castle")};
+    manager->layer2List = {picture("bg_desert_near"), picture("bg_forest_near"), picture("bg_west_near")};
+    // Until a map says otherwise, the castle style (the chooser's own default): the hall, and in
+    // front of it an empty picture of the same size, which scales like the others.
+    for (int i = 0; i < 2; ++i) manager->layerBg[i] = layers[i]->GetComponent<engine::SpriteRenderer>();
+    engine::Sprite hall = manager->layer1List[BackgroundManager::kCastle];
+    engine::Sprite empty;
+    empty.rect = {0, 0, hall.rect.w, hall.rect.h};
+    empty.pixelsPerUnit = hall.pixelsPerUnit;
+    manager->layerBg[0]->sprite = hall;
+    manager->layerBg[1]->sprite = empty;
+}
 
 engine::GameObject* BuildCamera(engine::Scene& scene) {
     engine::GameObject* o = scene.CreateObject("Main Camera");
@@ -48,17 +81,7 @@ engine::GameObject* BuildCamera(engine::Scene& scene) {
     float halfWidth = kOrthographicSize * engine::Screen::aspect();
     o->transform().SetPosition({halfWidth, kCameraY, kCameraZ});
 
-    engine::GameObject* background = scene.CreateObject("Background", o);
-    background->transform().SetLocalPosition({0, 0, 10});
-    auto* look = background->AddComponent<BackgroundLook>();
-    look->viewHeightWithoutCamera = 2 * kOrthographicSize;
-    auto* farLayer = background->AddComponent<engine::SpriteRenderer>();
-    farLayer->sortingOrder = kBackgroundOrder;
-    look->farLayer = farLayer;
-    engine::GameObject* nearObject = scene.CreateObject("BackgroundNear", background);
-    auto* nearLayer = nearObject->AddComponent<engine::SpriteRenderer>();
-    nearLayer->sortingOrder = kBackgroundOrder + 1;
-    look->nearLayer = nearLayer;
+    BuildBackground(scene, *o);
     return o;
 }
 
@@ -90,6 +113,9 @@ void BuildGameScene(engine::Scene& scene) {
     reportedPlayer = player->GetComponent<CharacterBehavior>();
     scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
     BuildTouchButtons(scene);
+    BuildHud(scene);
+    BuildIntro(scene);
+    KeepAdsControl(scene);
 }
 
 void PlayMap(std::optional<PlayedMap> map) { playedMap = std::move(map); }
@@ -136,6 +162,12 @@ void RegisterGameReport() {
         w.BeginObject();
         for (const auto& [name, count] : live) w.Field(name, count);
         w.EndObject();
+    });
+    // The background style shown: the level's, or CAVE / UNDER in a bonus area.
+    engine::StateReport::Add("background", [](engine::JsonWriter& w) {
+        auto* background = dynamic_cast<BackgroundManager*>(GameManager::_background.get());
+        if (background) w.String(BackgroundManager::StyleName(background->ShownStyle()));
+        else w.Null();
     });
     engine::StateReport::Add("camera", [](engine::JsonWriter& w) {
         CameraController* camera = CameraController::Instance();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -33,8 +34,8 @@ engine::Routine HurtFlicker(engine::SpriteRenderer* renderer, engine::Color init
         }
         if (r) r->color = initialColor;
     }
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, false);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, false);
+    engine::Physics2D::IgnoreLayerCollision(game::layers::Player, game::layers::Enemies, false);
+    engine::Physics2D::IgnoreLayerCollision(game::layers::Player, game::layers::EnemyProjectiles, false);
 }
 
 void KnockOut(engine::GameObject& enemy, engine::CharacterMotor& motor) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/CanTakeDamage.h"
+#include "common/Layers.h"
 #include "enemies/EnemyContact.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -29,7 +30,7 @@ public:
 
     int32_t NumberOfRays = 5;
     float KnockbackForce = 15;
-    engine::LayerMask PlayerMask = engine::LayerMask::Bit(engine::layers::Player);  // template data
+    engine::LayerMask PlayerMask = engine::LayerMask::Bit(game::layers::Player);  // template data
     engine::Ref<engine::BoxCollider2D> _boxCollider;
     engine::Ref<engine::Animator> _animator;
     int32_t DamageToGive = 10;

@@ -3,6 +3,7 @@
 // under its own gravity, fires "Bounce" and plays the strong-jump sound.
 #include <cstdint>
 
+#include "common/Layers.h"
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/physics/LayerMask.h"
@@ -17,7 +18,7 @@ class TrampOline : public engine::Component {
 public:
     engine::Ref<engine::BoxCollider2D> _boxCollider;
     int32_t NumberOfRays = 5;
-    engine::LayerMask PlayerMask = engine::LayerMask::Bit(engine::layers::Player);  // template data
+    engine::LayerMask PlayerMask = engine::LayerMask::Bit(game::layers::Player);  // template data
     float JumpPlatformBoost = 40;
 
     void Start() override;

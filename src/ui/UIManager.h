@@ -1,37 +1,84 @@
 #pragma once
-// The in-game HUD. Only the hearts and the game-over sequence's start are here so far.
+// The play scene's HUD: the countdown, the coin counter, the three hearts, the pause dialog, the
+// game-over sequence with its offer to continue for coins, and the level-clear dialog that awards
+// one to three stars and saves the progress. The public operations without callers in code are
+// the handlers of the scene's buttons.
 #include <array>
+#include <string>
 
-#include "common/GameManager.h"
 #include "common/Hud.h"
-#include "platform/core/Component.h"
-#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
+#include "platform/render/Sprite.h"
+
+namespace engine {
+class UIImage;
+class UIText;
+}  // namespace engine
 
 namespace game {
 
 class UIManager : public Hud {
 public:
+    engine::Ref<engine::GameObject> maskPanel;  // behind every dialog
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::GameObject> retrievePanel;  // the offer to continue for coins
+    engine::Ref<engine::GameObject> gameOverPanel;
+    engine::Ref<engine::GameObject> levelClearPanel;
+    engine::Ref<engine::UIText> timerText;
+    engine::Ref<engine::UIText> coinValueText;
+    float timeMax = 300;  // the level's time limit in seconds (template value)
+    float currentTimer = 0;
     std::array<engine::Ref<engine::GameObject>, 3> heart;  // heart icons, entry 0 first
-    int coinToRetrieve = 0;
+    int coinToRetrieve = 50;                                 // what a continue costs (template value)
+    std::array<engine::Sprite, 3> starSpr;                   // pictures for 1, 2 and 3 stars
+    engine::Ref<engine::UIImage> starImg;
+    engine::Ref<engine::UIText> coinResultValue;
 
-    void Awake() override { GameManager::_UIManager = this; }
+    void Awake() override;
+    void Start() override;
+    void Update() override;
 
-    void SetHeart(int h) override {
-        for (int i = 0; i < 3; ++i)
-            if (engine::GameObject* icon = heart[i].get()) icon->SetActive(h >= 1 && h <= 3 && i < h);
-    }
+    void SetHeart(int hearts) override;
+    engine::Routine GameOver() override;
+    void LevelClear() override;
+    void ShowRetrieve();
+    void ShowGameOver();  // also the way to decline the continue
 
-    engine::Routine GameOver() override {
-        co_await engine::WaitForSeconds{1};
-        if (GameManager::_gotCoin < coinToRetrieve) ShowGameOver();
-        else ShowRetrieve();
-    }
-    void LevelClear() override {}
-    void ShowRetrieve() { scene().engine().time().SetTimeScale(0); }
-    void ShowGameOver() { scene().engine().time().SetTimeScale(0); }
+    // Buttons.
+    void Pause();
+    void Resume();
+    void Retrieve();
+    void Replay();
+    void Back();
+    void QuitToHome();
+    void NextLevel();
+
+    // Stars of a clear with `timeLeft` seconds of `timeMax` left: 3 from three quarters, 2 from half, else 1.
+    static int StarsFor(float timeLeft, float timeMax);
+
+    // For the run's summary: the dialog open now ("pause", "retrieve", "gameOver", "levelClear")
+    // or empty, and the stars of the run's last clear (0 before any).
+    std::string dialog() const;
+    static int stars() { return stars_; }
+    bool cleared() const { return cleared_; }
+    static UIManager* Current() { return current_.get(); }
+
+private:
+    engine::Routine LevelClearIE();
+    void SetTime(float scale);
+    void ShowDialog(const engine::Ref<engine::GameObject>& panel);
+    void HideDialogs();
+    void LoadGameOrHome();
+    static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
+
+    inline static int stars_ = 0;  // of the last clear in this run
+    bool cleared_ = false;
+    bool timedOut_ = false;
+    bool clearing_ = false;
+    unsigned focusLossesSeen_ = 0;
+    inline static engine::Ref<UIManager> current_;
 };
 
 }  // namespace game

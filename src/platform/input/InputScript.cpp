@@ -1,5 +1,6 @@
 #include "platform/input/InputScript.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -58,6 +59,17 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
             continue;
         }
         const std::string& name = parts[1];
+        if (name == "ui") {
+            bool word = true;
+            for (char c : parts[2]) word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+            if (!word) {
+                error("bad button name \"" + parts[2] + "\" (letters, digits and _)");
+                continue;
+            }
+            lastFrame = frame;
+            s.events_.push_back({frame, name, 0, false, parts[2]});
+            continue;
+        }
         bool isAxis = InputAxisIndex(name) >= 0;
         if (!isAxis && InputButtonIndex(name) < 0) {
             error("unknown input name " + quoted(name));
@@ -87,6 +99,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
 }
 
 std::string InputScript::FormatLine(const InputEvent& e) {
+    if (!e.uiButton.empty()) return std::to_string(e.frame) + " ui " + e.uiButton;
     char value[32];
     if (e.isAxis)
         std::snprintf(value, sizeof value, "%.9g", static_cast<double>(e.value));  // reads back to the same float

@@ -1,9 +1,15 @@
 #pragma once
-// Routes mouse and touch input to UI buttons. Attach it to the display once; pointer events are
-// queued and handled at the start of the next frame (before Update), so button handlers run
-// inside the frame, also while the game is paused (time scale 0).
+// Routes mouse, touch, keyboard and gamepad input to UI buttons. Attach it to the display once;
+// events are queued and handled at the start of the next frame (before Update), so button
+// handlers run inside the frame, also while the game is paused (time scale 0).
+//
+// Keys: the arrows, Tab and the d-pad move the focus between the buttons that can be pressed now
+// (a button under a dialog's mask cannot); Enter and the pad's A press the focused one; Escape,
+// Backspace, the phone's back key and the pad's B press the open dialog's cancel button.
 //
 //   engine.GetSystem<EventSystem>().Attach(display);   // the display must outlive the engine
+//   engine.GetSystem<EventSystem>().TapButton("Resume");  // scripts: as a finger would
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -42,16 +48,37 @@ public:
     // The button a press at that point would go to, or null.
     UIButton* ButtonAt(Vector2 viewPos) const;
 
+    // Buttons a player can press now: active, interactable and not covered by anything that
+    // takes presses. In screen order, top row first, left to right.
+    std::vector<UIButton*> PressableButtons() const;
+    // Presses and releases the pressable button whose object has this name; false (and a log
+    // line) when there is none.
+    bool TapButton(const std::string& objectName);
+
+    // Keyboard and gamepad navigation (what the keys do; also for tests).
+    enum class Move { Left, Right, Up, Down, Next };
+    void MoveFocus(Move move);
+    bool Confirm();  // presses the focused button; false without one
+    bool Back();     // presses the pressable cancel button; false without one
+    UIButton* focused() const;
+    // A confirm or back key was used on a button in this frame (the game then ignores the same
+    // key as its own pause key).
+    bool keyUsedThisFrame() const { return keyUsedFrame_ == frame_ && frame_ != 0; }
+
     void BeforeUpdate() override { ProcessQueued(); }
     void BeforeSceneUnload() override;
 
 private:
-    enum class Kind { Down, Move, Up };
+    enum class Kind { Down, Move, Up, Key };
+    enum class Key { Left, Right, Up, Down, Next, Confirm, Back };
     struct PointerEvent {
         Kind kind;
         int id;
         Vector2 pos;
+        Key key = Key::Confirm;
     };
+    void HandleKey(Key key);
+    bool Reachable(UIButton& button) const;
     struct Pointer {
         int id;
         Ref<UIButton> pressed;
@@ -62,6 +89,9 @@ private:
     std::vector<PointerEvent> queue_;
     std::vector<Pointer> pointers_;
     Ref<UIButton> hovered_;
+    Ref<UIButton> focused_;
+    bool keyboardMode_ = false;  // the last input was a key: the focus follows dialogs
+    unsigned long long frame_ = 0, keyUsedFrame_ = 0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@ namespace engine {
 Color UIButton::Tint() const {
     if (!interactable) return disabledColor;
     if (pressCount_ > 0) return pressedColor;
+    if (focused_) return focusedColor;
     if (hovered_) return highlightedColor;
     return normalColor;
 }

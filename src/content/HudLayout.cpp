@@ -1,0 +1,134 @@
+#include "content/HudLayout.h"
+
+#include <string>
+
+#include "ads/AdsControl.h"
+#include "content/UiKit.h"
+#include "platform/ads/AdsStandIn.h"
+#include "platform/core/Engine.h"
+#include "platform/core/StateReport.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIGraphic.h"
+#include "ui/OpenGame.h"
+#include "ui/UIManager.h"
+
+namespace game::content {
+
+namespace {
+
+constexpr int kHudOrder = 20;    // above the touch buttons
+constexpr int kIntroOrder = 30;  // above the HUD
+constexpr float kRowY = -100;    // the HUD row sits below where the banner appears
+constexpr int kCoinToRetrieve = 50;
+constexpr float kTimeMax = 300;
+
+const engine::Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1};
+const engine::Vector2 kRowLeft{-150, -300}, kRowMiddle{0, -300}, kRowRight{150, -300};  // dialog buttons
+
+}  // namespace
+
+void BuildHud(engine::Scene& scene) {
+    engine::GameObject* canvas = ScreenCanvas(scene, "HUD", kHudOrder);
+    auto* hud = canvas->AddComponent<UIManager>();
+    hud->timeMax = kTimeMax;
+    hud->coinToRetrieve = kCoinToRetrieve;
+    for (int i = 0; i < 3; ++i)
+        hud->heart[static_cast<size_t>(i)] =
+            &Picture(canvas, "Heart" + std::to_string(i), "heart_full", {50 + 48.0f * i, kRowY}, {44, 44}, kTopLeft)
+                 ->gameObject();
+    Picture(canvas, "CoinIcon", "coin_icon", {230, kRowY}, {44, 44}, kTopLeft);
+    hud->coinValueText = Label(canvas, "Coins", "0", 40, {310, kRowY}, {120, 48}, kTopLeft);
+    hud->coinValueText->alignment = engine::TextAnchor::MiddleLeft;
+    Picture(canvas, "ClockIcon", "clock_icon", {-60, kRowY}, {44, 44}, kTop);
+    hud->timerText = Label(canvas, "Timer", "0", 40, {20, kRowY}, {120, 48}, kTop);
+    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight);
+
+    engine::GameObject* mask = Mask(canvas, "Mask");
+    hud->maskPanel = mask;
+
+    engine::GameObject* pause = Dialog(mask, "PausePanel", "PAUSED");
+    Button(pause, "Home", "btn_home", kRowLeft, [hud] { hud->QuitToHome(); }, {96, 96}, kTop);
+    Button(pause, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {96, 96}, kTop);
+    Button(pause, "Resume", "btn_play", kRowRight, [hud] { hud->Resume(); }, {96, 96}, kTop).cancel = true;
+    hud->pausePanel = pause;
+
+    engine::GameObject* retrieve = Dialog(mask, "RetrievePanel", "CONTINUE?");
+    Label(retrieve, "Price", std::to_string(kCoinToRetrieve) + " coins for one more try", 32, {0, -150}, {540, 48},
+          kTop);
+    Button(retrieve, "GiveUp", "btn_close", kRowLeft, [hud] { hud->ShowGameOver(); }, {96, 96}, kTop).cancel = true;
+    Button(retrieve, "Continue", "btn_continue", kRowRight, [hud] { hud->Retrieve(); }, {96, 96}, kTop);
+    hud->retrievePanel = retrieve;
+
+    engine::GameObject* over = Dialog(mask, "GameOverPanel", "GAME OVER");
+    Button(over, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {96, 96}, kTop).cancel = true;
+    Button(over, "Replay", "btn_replay", kRowRight, [hud] { hud->Replay(); }, {96, 96}, kTop);
+    hud->gameOverPanel = over;
+
+    engine::GameObject* clear = Dialog(mask, "LevelClearPanel", "LEVEL CLEAR!");
+    hud->starImg = Picture(clear, "Stars", "stars_3", {0, -140}, {224, 80}, kTop);
+    for (int i = 0; i < 3; ++i) hud->starSpr[static_cast<size_t>(i)] = UiFrame("stars_" + std::to_string(i + 1));
+    Picture(clear, "CoinIcon", "coin_icon", {-40, -215}, {44, 44}, kTop);
+    hud->coinResultValue = Label(clear, "CoinTotal", "0", 40, {40, -215}, {120, 48}, kTop);
+    hud->coinResultValue->alignment = engine::TextAnchor::MiddleLeft;
+    Button(clear, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {96, 96}, kTop).cancel = true;
+    Button(clear, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {96, 96}, kTop);
+    Button(clear, "Next", "btn_next", kRowRight, [hud] { hud->NextLevel(); }, {96, 96}, kTop);
+    hud->levelClearPanel = clear;
+}
+
+void BuildIntro(engine::Scene& scene) {
+    engine::GameObject* canvas = ScreenCanvas(scene, "Intro", kIntroOrder);
+    auto* intro = canvas->AddComponent<OpenGame>();
+    intro->_time = 0.5f;
+    auto curtain = [&](const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
+        engine::GameObject* o = scene.CreateObject(name, canvas);
+        auto* rect = o->AddComponent<engine::RectTransform>();
+        rect->Anchor(anchorMin, anchorMax).Size({0, 0});
+        auto* panel = o->AddComponent<engine::UIPanel>();
+        panel->color = {0.17f, 0.13f, 0.25f, 1};
+        panel->raycastTarget = false;  // the pause button stays usable behind the intro
+        return rect;
+    };
+    intro->_top = curtain("Top", {0, 0.5f}, {1, 1});
+    intro->_bottom = curtain("Bottom", {0, 0}, {1, 0.5f});
+    intro->levelText = Label(canvas, "LevelText", "", 64, {0, 0}, {1000, 90}, {0.5f, 0.5f}, false);
+}
+
+void RegisterHudReport() {
+    engine::StateReport::Add("timer", [](engine::JsonWriter& w) {
+        if (UIManager* hud = UIManager::Current()) w.Double(hud->currentTimer);
+        else w.Null();
+    });
+    engine::StateReport::Add("gameOver", [](engine::JsonWriter& w) {
+        UIManager* hud = UIManager::Current();
+        std::string open = hud ? hud->dialog() : "";
+        w.Bool(open == "gameOver" || open == "retrieve");
+    });
+    engine::StateReport::Add("cleared", [](engine::JsonWriter& w) {
+        UIManager* hud = UIManager::Current();
+        w.Bool(hud && hud->cleared());
+    });
+    engine::StateReport::Add("stars", [](engine::JsonWriter& w) { w.Int(UIManager::stars()); });
+    engine::StateReport::Add("dialog", [](engine::JsonWriter& w) {
+        UIManager* hud = UIManager::Current();
+        std::string open = hud ? hud->dialog() : "";
+        if (open.empty()) w.Null();
+        else w.String(open);
+    });
+    engine::StateReport::Add("ads", [](engine::JsonWriter& w) {
+        auto* ads = engine::Engine::Current().FindSystem<engine::ads::AdsStandIn>();
+        w.BeginObject();
+        w.Field("bannerShown", ads && ads->bannerShown());
+        w.Field("interstitialsShown", ads ? ads->interstitialsShown() : 0);
+        w.EndObject();
+    });
+}
+
+void KeepAdsControl(engine::Scene& scene) {
+    if (!AdsControl::Find(scene)) scene.CreateObject("AdsControl")->AddComponent<AdsControl>();
+}
+
+}  // namespace game::content

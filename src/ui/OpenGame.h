@@ -1,0 +1,28 @@
+#pragma once
+// The intro overlay of the play scene: "LEVEL n READY!!!" between two curtains that slide away
+// after two seconds, while the level already runs behind them.
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Routine.h"
+
+namespace engine {
+class RectTransform;
+class UIText;
+}  // namespace engine
+
+namespace game {
+
+class OpenGame : public engine::Component {
+public:
+    engine::Ref<engine::RectTransform> _top;     // upper curtain
+    engine::Ref<engine::RectTransform> _bottom;  // lower curtain
+    engine::Ref<engine::UIText> levelText;
+    float _time = 0.5f;  // seconds each curtain takes to slide away (template value)
+
+    void Start() override;
+
+private:
+    engine::Routine Open();
+};
+
+}  // namespace game

@@ -1,0 +1,22 @@
+#include "ui/ScaleBackground.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+void ScaleBackground::Resize() {
+    auto* renderer = GetComponent<engine::SpriteRenderer>();
+    engine::Camera* camera = engine::Camera::main();
+    if (!renderer || !camera) return;
+    transform().SetLocalScale({1, 1, 1});
+    engine::Vector2 size = renderer->sprite.size();
+    if (size.x <= 0 || size.y <= 0) return;  // no picture to measure
+    float viewHeight = 2 * camera->orthographicSize;
+    float viewWidth = viewHeight / static_cast<float>(engine::Screen::height()) * static_cast<float>(engine::Screen::width());
+    transform().SetLocalScale({viewWidth / size.x + delta, viewHeight / size.y + delta, 1});
+}
+
+}  // namespace game

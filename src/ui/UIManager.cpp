@@ -1,0 +1,224 @@
+#include "ui/UIManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ads/AdsControl.h"
+#include "common/AudioManager.h"
+#include "common/GameManager.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIGraphic.h"
+#include "session/LevelManager.h"
+
+namespace game {
+
+namespace {
+
+int WholeSecondsUp(float seconds) { return static_cast<int>(std::ceil(seconds)); }
+
+void SetText(const engine::Ref<engine::UIText>& label, int value) {
+    if (engine::UIText* t = label.get()) t->text = std::to_string(value);
+}
+
+void UnmuteMusic() {
+    if (AudioManager* audio = AudioManager::Instance())
+        if (engine::AudioSource* music = audio->mainMusic.get()) music->SetMute(false);
+}
+
+void PauseMusic(bool paused) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PauseMusic(paused);
+}
+
+void ShowBanner(engine::Scene& scene) {
+    if (AdsControl* ads = AdsControl::Find(scene)) ads->adsManager->adsBanner->ShowBanner();
+}
+
+}  // namespace
+
+void UIManager::Awake() {
+    GameManager::_UIManager = this;
+    current_ = this;
+}
+
+void UIManager::Start() {
+    currentTimer = timeMax;
+    SetText(coinValueText, GameManager::_gotCoin);
+    UnmuteMusic();
+    focusLossesSeen_ = scene().engine().GetSystem<engine::VirtualInput>().focusLosses();
+}
+
+void UIManager::Update() {
+    if (WholeSecondsUp(currentTimer) >= 1) {
+        currentTimer -= scene().engine().time().deltaTime();
+        SetText(timerText, std::max(0, WholeSecondsUp(currentTimer)));
+    }
+    // Once the castle gate has started the clear, running out of time no longer ends the level.
+    if (WholeSecondsUp(currentTimer) <= 0 && !GameManager::isGameOver && !clearing_) {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayOutOfTime();
+        GameManager::isGameOver = true;
+        timedOut_ = true;
+        StartCoroutine(GameOver());
+    }
+    SetText(coinValueText, GameManager::_gotCoin);
+
+    // The pause key opens the pause dialog and closes it again; the window losing the focus (the
+    // app going to the background) pauses a running game.
+    engine::Engine& engine = scene().engine();
+    auto& input = engine.GetSystem<engine::VirtualInput>();
+    const engine::EventSystem* events = engine.FindSystem<engine::EventSystem>();
+    std::string open = dialog();
+    if (input.GetButtonDown("Pause") && !(events && events->keyUsedThisFrame())) {
+        if (open.empty()) Pause();
+        else if (open == "pause") Resume();
+    }
+    if (input.focusLosses() != focusLossesSeen_) {
+        focusLossesSeen_ = input.focusLosses();
+        if (dialog().empty()) Pause();
+    }
+}
+
+void UIManager::SetHeart(int hearts) {
+    for (int i = 0; i < 3; ++i)
+        if (engine::GameObject* icon = heart[static_cast<size_t>(i)].get())
+            icon->SetActive(hearts >= 1 && hearts <= 3 && i < hearts);
+}
+
+engine::Routine UIManager::GameOver() {
+    co_await engine::WaitForSeconds{1};
+    ShowBanner(scene());
+    if (AdsControl* ads = AdsControl::Find(scene())) ads->adsManager->adsInterstitial->ShowInterstitial();
+    if (GameManager::_gotCoin < coinToRetrieve) ShowGameOver();
+    else ShowRetrieve();
+}
+
+void UIManager::LevelClear() {
+    clearing_ = true;
+    StartCoroutine(LevelClearIE());
+}
+
+engine::Routine UIManager::LevelClearIE() {
+    co_await engine::WaitForSeconds{1};
+    SetTime(0);
+    ShowDialog(levelClearPanel);
+    int stars = StarsFor(currentTimer, timeMax);
+    if (engine::UIImage* image = starImg.get()) image->sprite = starSpr[static_cast<size_t>(stars - 1)];
+    engine::SettingsStore& store = engine::SettingsStore::Instance();
+    int32_t n = store.GetInt("CurrentLevel");
+    store.SetInt("Star" + std::to_string(n), stars);
+    if (store.GetInt("Level") == n) {
+        store.SetInt("Level", n + 1);
+        store.SetInt("CurrentLevel", n + 1);
+    }
+    store.SetInt("Coin", GameManager::_gotCoin);
+    SetText(coinResultValue, GameManager::_gotCoin);
+    stars_ = stars;
+    cleared_ = true;
+}
+
+int UIManager::StarsFor(float timeLeft, float limit) {
+    if (timeLeft >= 0.75f * limit) return 3;
+    if (timeLeft >= 0.5f * limit) return 2;
+    return 1;
+}
+
+void UIManager::ShowRetrieve() {
+    SetTime(0);
+    ShowDialog(retrievePanel);
+}
+
+void UIManager::ShowGameOver() {
+    SetTime(0);
+    SetShown(retrievePanel, false);
+    ShowDialog(gameOverPanel);
+    engine::SettingsStore::Instance().SetInt("Coin", GameManager::_gotCoin);
+}
+
+void UIManager::Pause() {
+    ShowBanner(scene());
+    SetTime(0);
+    ShowDialog(pausePanel);
+}
+
+void UIManager::Resume() {
+    SetTime(1);
+    HideDialogs();
+}
+
+void UIManager::Retrieve() {
+    UnmuteMusic();
+    if (timedOut_) {
+        // Continuing after the time ran out buys the time back; the hearts were not touched.
+        timedOut_ = false;
+        GameManager::isGameOver = false;
+        currentTimer = timeMax;
+        GameManager::_heart = std::max(GameManager::_heart, 1);
+    } else {
+        GameManager::_heart += 1;
+    }
+    SetHeart(GameManager::_heart);
+    GameManager::_gotCoin -= coinToRetrieve;
+    SetTime(1);
+    HideDialogs();
+    if (LevelManager* manager = LevelManager::Instance.get()) manager->SpawnPlayer();
+}
+
+void UIManager::Replay() {
+    SetTime(1);
+    LoadGameOrHome();
+}
+
+void UIManager::Back() {
+    SetTime(1);
+    scene().engine().LoadScene("Home");
+}
+
+void UIManager::QuitToHome() { Back(); }
+
+void UIManager::NextLevel() { LoadGameOrHome(); }
+
+// "CurrentLevel" names the level to play; after the last shipped level there is no map to load.
+void UIManager::LoadGameOrHome() {
+    PauseMusic(false);
+    engine::Engine& engine = scene().engine();
+    int32_t n = engine::SettingsStore::Instance().GetInt("CurrentLevel");
+    bool hasMap = engine.resources().LoadText("Level" + std::to_string(n)).has_value();
+    engine.LoadScene(hasMap ? "Game" : "Home");
+}
+
+std::string UIManager::dialog() const {
+    auto shown = [](const engine::Ref<engine::GameObject>& panel) {
+        const engine::GameObject* o = panel.get();
+        return o && o->activeSelf();
+    };
+    if (shown(levelClearPanel)) return "levelClear";
+    if (shown(gameOverPanel)) return "gameOver";
+    if (shown(retrievePanel)) return "retrieve";
+    if (shown(pausePanel)) return "pause";
+    return "";
+}
+
+// Every dialog freezes the level; the music is silent while the level stands still.
+void UIManager::SetTime(float scale) {
+    scene().engine().time().SetTimeScale(scale);
+    PauseMusic(scale == 0);
+}
+
+void UIManager::ShowDialog(const engine::Ref<engine::GameObject>& panel) {
+    SetShown(maskPanel, true);
+    SetShown(panel, true);
+}
+
+void UIManager::HideDialogs() {
+    for (const auto* panel : {&maskPanel, &pausePanel, &retrievePanel})
+        SetShown(*panel, false);
+}
+
+void UIManager::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.get()) o->SetActive(shown);
+}
+
+}  // namespace game

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/AdsControl.h"
+#include "common/AudioManager.h"
+#include "common/GameManager.h"
+#include "content/HudLayout.h"
+#include "platform/ads/AdsStandIn.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIGraphic.h"
+#include "player/CameraController.h"
+#include "player/CharacterBehavior.h"
+#include "session/LevelManager.h"
+#include "ui/UIManager.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+// The play scene's session objects and the real HUD with its dialogs; "Home" is empty.
+class HudTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store = SettingsStore::OpenInMemory();
+        previousStore = SettingsStore::SetInstance(store.get());
+        previousConfig = Config::SetInstance(&config);
+        engine.RegisterScene("Home", [](Scene&) {});
+        engine.RegisterScene("Game", [this](Scene& s) {
+            GameObject* player = s.CreateObject("Player");
+            player->tag = "Player";
+            character = player->AddComponent<CharacterBehavior>();
+            s.CreateObject("Main Camera")->AddComponent<CameraController>();
+            GameObject* sound = s.CreateObject("AudioManager");
+            auto* audio = sound->AddComponent<AudioManager>();
+            audio->mainMusic = sound->AddComponent<AudioSource>();
+            audio->characterSound = sound->AddComponent<AudioSource>();
+            s.CreateObject("GameManager")->AddComponent<GameManager>();
+            manager = s.CreateObject("LevelManager")->AddComponent<LevelManager>();
+            content::BuildHud(s);
+            content::KeepAdsControl(s);
+            hud = s.FindComponent<UIManager>();
+        });
+    }
+    void TearDown() override {
+        SettingsStore::SetInstance(previousStore);
+        Config::SetInstance(previousConfig);
+    }
+    void Start(int level = 1, int coins = 0) {
+        store->SetInt("CurrentLevel", level);
+        store->SetInt("Coin", coins);
+        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        engine.Step(1.0 / 60);
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.Step(1.0 / 60);
+    }
+    bool Tap(const std::string& name) {
+        bool pressed = engine.GetSystem<EventSystem>().TapButton(name);
+        engine.Step(1.0 / 60);
+        return pressed;
+    }
+    ads::AdsStandIn& ads() { return engine.GetSystem<ads::AdsStandIn>(); }
+    std::vector<std::string> AdCallsSince(size_t from) {
+        return {ads().calls().begin() + static_cast<long>(from), ads().calls().end()};
+    }
+    AudioSource* music() { return AudioManager::Instance()->mainMusic.get(); }
+
+    Config config = Config::ForGame();
+    Config* previousConfig = nullptr;
+    std::unique_ptr<SettingsStore> store;
+    SettingsStore* previousStore = nullptr;
+    Engine engine;
+    CharacterBehavior* character = nullptr;
+    LevelManager* manager = nullptr;
+    UIManager* hud = nullptr;
+};
+
+TEST(HudRules, StarsByTimeLeftAndHeartIcons) {
+    struct { float left; int stars; } stars[] = {{300, 3}, {225, 3}, {224.9f, 2}, {150, 2}, {149.9f, 1}, {0, 1}};
+    for (auto c : stars) EXPECT_EQ(UIManager::StarsFor(c.left, 300), c.stars) << c.left;
+}
+
+TEST_F(HudTest, HeartIconsFollowTheCount) {
+    Start();
+    struct { int hearts; std::vector<bool> shown; } cases[] = {
+        {3, {true, true, true}}, {2, {true, true, false}}, {1, {true, false, false}},
+        {0, {false, false, false}}, {4, {false, false, false}}, {-1, {false, false, false}}};
+    for (auto& c : cases) {
+        hud->SetHeart(c.hearts);
+        std::vector<bool> shown;
+        for (auto& h : hud->heart) shown.push_back(h->activeSelf());
+        EXPECT_EQ(shown, c.shown) << c.hearts;
+    }
+}
+
+TEST_F(HudTest, PauseShowsTheBannerFreezesTheTimerAndSilencesTheMusic) {
+    Start();
+    Seconds(1);
+    float before = hud->currentTimer;
+    size_t calls = ads().calls().size();
+    ASSERT_TRUE(Tap("Pause"));
+    EXPECT_EQ(AdCallsSince(calls), (std::vector<std::string>{"banner.load castlerun-house-banner", "banner.show"}));
+    EXPECT_EQ(hud->dialog(), "pause");
+    EXPECT_EQ(music()->volume(), 0);
+    EXPECT_FALSE(Tap("Pause"));  // under the mask now
+    Seconds(3);
+    EXPECT_EQ(hud->currentTimer, before);
+    EXPECT_TRUE(ads().bannerShown());
+    ASSERT_TRUE(Tap("Resume"));
+    EXPECT_EQ(hud->dialog(), "");
+    EXPECT_EQ(music()->volume(), 1);
+    EXPECT_EQ(engine.time().timeScale(), 1);
+    EXPECT_TRUE(ads().bannerShown());  // the banner stays
+    EXPECT_EQ(hud->timerText->text, "299");
+}
+
+TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
+    Start();
+    engine.GetSystem<VirtualInput>().LoseFocus();
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "pause");
+    auto& events = engine.GetSystem<EventSystem>();
+    EXPECT_TRUE(events.Back());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "");
+    auto& input = engine.GetSystem<VirtualInput>();
+    input.PressButton("Pause");
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "pause");
+    input.ReleaseButton("Pause");
+    engine.Step(1.0 / 60);
+    // Keys walk the dialog's buttons left to right; confirm presses the focused one.
+    events.MoveFocus(EventSystem::Move::Next);
+    EXPECT_EQ(events.focused()->gameObject().name, "Home");
+    events.MoveFocus(EventSystem::Move::Right);
+    events.MoveFocus(EventSystem::Move::Right);
+    EXPECT_EQ(events.focused()->gameObject().name, "Resume");
+    events.MoveFocus(EventSystem::Move::Right);  // nothing further right
+    EXPECT_EQ(events.focused()->gameObject().name, "Resume");
+    EXPECT_TRUE(events.Confirm());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "");
+}
+
+TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {
+    Start(1, 49);
+    Seconds(0.5);  // the ads load
+    GameManager::_heart = 1;
+    size_t calls = ads().calls().size();
+    manager->KillPlayer();
+    Seconds(2.9);
+    EXPECT_EQ(hud->dialog(), "");
+    Seconds(0.2);
+    EXPECT_EQ(hud->dialog(), "gameOver");
+    EXPECT_EQ(store->GetInt("Coin"), 49);
+    EXPECT_EQ(AdCallsSince(calls), (std::vector<std::string>{"banner.load castlerun-house-banner", "banner.show",
+                                                              "interstitial.show"}));
+    EXPECT_TRUE(ads().interstitialOpen());
+    EXPECT_FALSE(Tap("Replay"));  // the poster covers the dialog until it is closed
+    Seconds(1.5);
+    ASSERT_TRUE(Tap("AdClose"));
+    ASSERT_TRUE(Tap("Replay"));
+    EXPECT_EQ(engine.scene().name(), "Game");
+}
+
+TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
+    Start(1, 50);
+    manager->currentCheckPoint = {12, -4, 0};
+    GameManager::_heart = 1;
+    manager->KillPlayer();
+    Seconds(3.1);
+    ASSERT_EQ(hud->dialog(), "retrieve");
+    if (ads().interstitialOpen()) ads().CloseInterstitial();
+    ASSERT_TRUE(Tap("Continue"));
+    EXPECT_EQ(GameManager::_gotCoin, 0);
+    EXPECT_EQ(GameManager::_heart, 1);
+    EXPECT_EQ(hud->dialog(), "");
+    EXPECT_EQ(engine.time().timeScale(), 1);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    EXPECT_EQ(character->transform().position(), Vector3(12, -4, 0));
+    EXPECT_EQ(store->GetInt("Coin"), 50);  // saved at the next game over or clear
+}
+
+TEST_F(HudTest, TimeOutPlaysOnceOpensTheOfferAndAContinueBuysTheTimeBack) {
+    Start(1, 60);
+    hud->currentTimer = 2;
+    Seconds(2.05);
+    EXPECT_TRUE(GameManager::isGameOver);
+    EXPECT_TRUE(music()->mute());  // the time-out clip silences the music
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    EXPECT_EQ(hud->timerText->text, "0");
+    Seconds(1);
+    ASSERT_EQ(hud->dialog(), "retrieve");
+    ads().CloseInterstitial();
+    ASSERT_TRUE(Tap("Continue"));
+    EXPECT_EQ(GameManager::_heart, 3);
+    EXPECT_EQ(GameManager::_gotCoin, 10);
+    EXPECT_FALSE(GameManager::isGameOver);
+    EXPECT_FALSE(music()->mute());
+    EXPECT_GT(hud->currentTimer, 299);
+}
+
+TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
+    struct Case { int level, reached, expectLevel, expectCurrent; } cases[] = {{3, 3, 4, 4}, {2, 4, 4, 2}};
+    for (const Case& c : cases) {
+        store->SetInt("Level", c.reached);
+        Start(c.level, 12);
+        hud->currentTimer = 160;
+        hud->LevelClear();
+        Seconds(1.1);
+        ASSERT_EQ(hud->dialog(), "levelClear");
+        EXPECT_EQ(store->GetInt("Level"), c.expectLevel);
+        EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);
+        EXPECT_EQ(store->GetInt("Star" + std::to_string(c.level)), 2);
+        EXPECT_EQ(store->GetInt("Coin"), 12);
+        EXPECT_EQ(hud->coinResultValue->text, "12");
+        EXPECT_EQ(hud->starImg->sprite, hud->starSpr[1]);
+        ASSERT_TRUE(Tap("Next"));
+        EXPECT_EQ(engine.scene().name(), "Game");
+        EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);  // the level the next attempt loads
+    }
+}
+
+TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {
+    store->SetInt("Level", 5);
+    Start(5);
+    hud->LevelClear();
+    Seconds(1.1);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 6);
+    ASSERT_TRUE(Tap("Next"));
+    EXPECT_EQ(engine.scene().name(), "Home");
+}
+
+}  // namespace
