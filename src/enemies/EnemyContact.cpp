@@ -11,6 +11,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/CharacterBehavior.h"
 
 namespace game {
 
@@ -20,6 +21,16 @@ using engine::mathf::Sign;
 engine::Vector2 ContactKnockback(engine::Vector2 playerVelocity, engine::Vector2 enemyTrack) {
     engine::Vector2 v = playerVelocity + enemyTrack;
     return {-Sign(v.x) * Clamp(5 * std::fabs(v.x), 10, 20), -Sign(v.y) * Clamp(2 * std::fabs(v.y), 0, 15)};
+}
+
+void HurtPlayer(CharacterBehavior& player, engine::Vector2 enemyTrack, int damage, engine::GameObject& enemy) {
+    if (player.currentState != CharacterBehavior::NORMAL) {
+        player.RevertToNormal();
+        return;
+    }
+    if (engine::CharacterMotor* motor = player.controller())
+        motor->SetForce(ContactKnockback(motor->Speed(), enemyTrack));
+    player.TakeDamage(damage, &enemy);
 }
 
 engine::Routine HurtFlicker(engine::SpriteRenderer* renderer, engine::Color initialColor, engine::Color flickerColor,

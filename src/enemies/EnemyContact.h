@@ -16,6 +16,8 @@ class SpriteRenderer;
 
 namespace game {
 
+class CharacterBehavior;
+
 // The colour of a hurt enemy: (255, 20, 20, 255).
 inline constexpr engine::Color kHurtColor{1.0f, 20.0f / 255.0f, 20.0f / 255.0f, 1.0f};
 inline constexpr float kHurtFlickerSpeed = 0.02f;
@@ -33,6 +35,10 @@ struct VelocityTrack {
 // The velocity a touching player is given: against its motion relative to the enemy
 // (playerVelocity + enemyTrack), at least 10 and at most 20 sideways, at most 15 up or down.
 engine::Vector2 ContactKnockback(engine::Vector2 playerVelocity, engine::Vector2 enemyTrack);
+
+// The harmful side contact: a powered-up player only loses its power; a small one is pushed
+// away (ContactKnockback with the enemy's track) and takes `damage` from `enemy`.
+void HurtPlayer(CharacterBehavior& player, engine::Vector2 enemyTrack, int damage, engine::GameObject& enemy);
 
 // Ten cycles of initialColor / flickerColor, flickerSpeed seconds each, then initialColor; then
 // the player's hit-protected layer pairs collide again. Without a renderer only the last step.

@@ -27,13 +27,7 @@ void GiveDamageToPlayer::OnTriggerEnter2D(engine::Collider2D& other) {
         return;
     }
     if (player->hidenState) return;
-    if (player->currentState != CharacterBehavior::NORMAL) {
-        player->RevertToNormal();
-        return;
-    }
-    if (engine::CharacterMotor* motor = player->controller())
-        motor->SetForce(ContactKnockback(motor->Speed(), _track._velocity));
-    player->TakeDamage(DamageToGive, &gameObject());
+    HurtPlayer(*player, _track._velocity, DamageToGive, gameObject());
 }
 
 void GiveDamageToPlayer::Die() {

@@ -96,13 +96,7 @@ void Snail::OnTriggerEnter2D(engine::Collider2D& other) {
         Dash();
         return;
     }
-    if (player->currentState != CharacterBehavior::NORMAL) {
-        player->RevertToNormal();
-        return;
-    }
-    if (engine::CharacterMotor* motor = player->controller())
-        motor->SetForce(ContactKnockback(motor->Speed(), _track._velocity));
-    player->TakeDamage(DamageToGive, &gameObject());
+    HurtPlayer(*player, _track._velocity, DamageToGive, gameObject());
 }
 
 void Snail::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
