@@ -3,13 +3,14 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/render/Display.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/WebPage.h"
 
 namespace app {
 
@@ -24,14 +25,6 @@ bool NoDisplay() {
 #else
     return false;
 #endif
-}
-// With vsync the display paces the loop; the target frame rate caps it where vsync is off.
-void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart) {
-    int fps = engine.time().targetFrameRate();
-    if (fps <= 0) return;
-    auto budget = std::chrono::duration<double>(1.0 / fps);
-    auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
 }
 }  // namespace
 
@@ -50,13 +43,17 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     auto& input = engine.GetSystem<engine::VirtualInput>();
     input.EnableControllers();
     input.DetectTouchScreen();
+    // Only a run with a window opens pages in the browser; headless runs log the address.
+    engine.openUrlHandler = [](const std::string& url) { engine::OpenWebPage(url); };
     int inputListener = display.AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
     auto& ui = engine.GetSystem<engine::EventSystem>();
     ui.Attach(display);
     engine::Renderer renderer(display);
     auto last = std::chrono::steady_clock::now();
-    for (int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        if (!display.PumpEvents() || engine.quitRequested()) break;
+    int64_t frame = 0;
+    engine::RunFrameLoop(engine, [&] {
+        if ((options.frames && frame >= *options.frames) || !display.PumpEvents() || engine.quitRequested())
+            return false;
         auto now = std::chrono::steady_clock::now();
         engine.Step(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -65,10 +62,12 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         if (lastFrame && !options.screenshotFile.empty() && !display.SaveScreenshot(options.screenshotFile))
             screenshotFailed = true;
         display.Present();
-        PaceFrame(engine, now);
-    }
+        ++frame;
+        return true;
+    });
     // The display goes first; nothing may keep listening to it.
     ui.Detach();
+    engine.openUrlHandler = nullptr;
     display.RemoveEventListener(inputListener);
     return true;
 }

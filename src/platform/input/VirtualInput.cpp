@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -87,7 +88,7 @@ bool VirtualInput::EnableControllers() {
 }
 
 void VirtualInput::DetectTouchScreen() {
-    if (SDL_GetNumTouchDevices() > 0) touch_.Show();
+    if (SDL_GetNumTouchDevices() > 0 || browser::HasTouchScreen()) touch_.Show();
 }
 
 float VirtualInput::GetAxis(const std::string& name) const {
