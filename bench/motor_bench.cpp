@@ -1,11 +1,13 @@
 // Motor steps per second with 1, 100 and 1,000 walking bodies on a tiled floor.
 #include <benchmark/benchmark.h>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Physics2D.h"
 
 using namespace engine;
+namespace layers = game::layers;
 
 namespace {
 

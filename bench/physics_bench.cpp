@@ -4,11 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics2D.h"
 
 using namespace engine;
+namespace layers = game::layers;
 
 namespace {
 

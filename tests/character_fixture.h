@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
@@ -20,6 +21,7 @@
 namespace character_test {
 
 using namespace engine;
+namespace layers = game::layers;
 using game::CharacterBehavior;
 using game::CharacterBehaviorParameters;
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/Layers.h"
 #include "game_fixture.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
@@ -19,7 +20,7 @@ namespace {
 
 using namespace game_test;
 using game::CharacterBehavior;
-namespace layers = engine::layers;
+namespace layers = game::layers;
 
 class PowerTest : public GameWorld {
 protected:

@@ -119,8 +119,8 @@ struct Snapshot {
 
 Snapshot Take(const VirtualInput& in) {
     Snapshot s;
-    for (const char* a : kInputAxes) s.axes.push_back(in.GetAxis(a));
-    for (const char* b : kInputButtons) {
+    for (const std::string& a : InputTable::Current().axes) s.axes.push_back(in.GetAxis(a));
+    for (const std::string& b : InputTable::Current().buttons) {
         s.buttons.push_back(in.GetButtonDown(b));
         s.buttons.push_back(in.GetButton(b));
         s.buttons.push_back(in.GetButtonUp(b));

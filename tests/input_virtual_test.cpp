@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "common/GameTables.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/physics/LayerMask.h"
 
 using namespace engine;
 
@@ -314,6 +316,45 @@ TEST_F(InputTest, SourcesCombineAndUnknownNamesReadNothing) {
     EXPECT_FALSE(input.GetButton("Horizontal"));
     EXPECT_FALSE(input.GetButtonDown("Shoot"));
     EXPECT_FALSE(input.GetButtonUp(""));
+}
+
+// The engine holds no names of its own: it maps the devices onto whatever table it was given.
+TEST(InputTableTest, TheModuleReadsTheInstalledTable) {
+    InputTable table;
+    table.axes = {"Steer"};
+    table.buttons = {"Boost", "Brake"};
+    table.stickX = "Steer";
+    table.stickDownButton = "Brake";
+    table.keys = {{"Q", "Boost"}, {"Left", "Steer", -1}, {"No Such Key", "Boost"}, {"E", "Nothing"}};
+    table.pad = {{"y", "Boost"}, {"a", "Jump"}};
+    table.touchZones = {{"go", {0, 0, 0.5f, 0.5f}, "", 0, "Boost", false}};
+    InputTable::Install(table);
+    LayerMask::InstallNames({{"Ground", 3}, {"Beyond", 40}});
+    std::vector<std::string> logged;
+    auto old = Log::SetSink([&](LogLevel, const std::string& m) { logged.push_back(m); });
+    {
+        Engine engine;
+        VirtualInput& input = engine.GetSystem<VirtualInput>();
+        EXPECT_EQ(logged.size(), 3u);  // the unknown key, the key bound to no name, the pad binding to "Jump"
+        ASSERT_EQ(input.touch().zones().size(), 1u);
+        input.HandleEvent(Key(SDL_SCANCODE_Q, true));
+        input.HandleEvent(Key(SDL_SCANCODE_LEFT, true));
+        input.HandleEvent(Key(SDL_SCANCODE_SPACE, true));  // bound in the game's table only
+        input.HandleEvent(PadButton(0, SDL_CONTROLLER_BUTTON_Y, true));
+        input.HandleEvent(PadAxis(0, SDL_CONTROLLER_AXIS_LEFTY, 32767));  // pushed down
+        engine.Step(1.0 / 60);
+        EXPECT_TRUE(input.GetButtonDown("Boost"));
+        EXPECT_TRUE(input.GetButton("Brake"));
+        EXPECT_EQ(input.GetAxis("Steer"), -1);
+        EXPECT_FALSE(input.GetButton("Jump"));
+        EXPECT_EQ(input.GetAxis("Horizontal"), 0);
+    }
+    Log::SetSink(old);
+    EXPECT_EQ(LayerMask::NameToLayer("Ground"), 3);
+    EXPECT_EQ(LayerMask::NameToLayer("Beyond"), -1);  // no layer 40
+    EXPECT_EQ(LayerMask::NameToLayer("Platforms"), -1);
+    game::InstallGameTables();
+    EXPECT_EQ(LayerMask::NameToLayer("Platforms"), 8);
 }
 
 }  // namespace

@@ -106,6 +106,33 @@ TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
     EXPECT_GT(motor->Speed().y, 0);
 }
 
+TEST_P(ShippedLevel, SpikesAndLavaHoldNobodyUpTheyKill) {
+    auto traps = [&] {
+        std::vector<Rect> pieces;
+        if (Transform* holder = engine.scene().Find("LevelLoad")->transform().Find("trap"))
+            for (Transform* t : holder->children())
+                if (auto* c = t->gameObject().GetComponent<Collider2D>()) pieces.push_back(c->Bounds());
+        return pieces;
+    };
+    Play(GetParam());
+    size_t count = traps().size();
+    for (size_t i = 0; i < count; ++i) {
+        Play(GetParam());  // a fresh attempt for each: every death costs a heart
+        Rect trap = traps()[i];
+        SCOPED_TRACE(testing::Message() << "trap at x " << trap.x << ", top " << trap.yMax());
+        Vector3 view = camera->transform().position();
+        camera->JumpCamera({std::max(view.x, trap.center().x), view.y, view.z});
+        PlaceAt(trap.center().x, trap.yMax() + 0.5f);
+        bool stoodOnIt = false;
+        EXPECT_TRUE(FramesUntil([&] {
+            GameObject* ground = motor->State().IsGrounded ? motor->StandingOn() : nullptr;
+            stoodOnIt |= ground && ground->parent() && ground->parent()->name == "trap";
+            return character->BehaviorState.IsDead;
+        }, 30));
+        EXPECT_FALSE(stoodOnIt);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3, 4, 5));
 
 }  // namespace

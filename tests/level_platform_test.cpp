@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Layers.h"
 #include "level/FallDown.h"
 #include "level/PathMovement.h"
 #include "platform/core/Engine.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace engine;
+namespace layers = game::layers;
 using game::FallDown;
 using game::PathMovement;
 using game::PlatformGravity;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/motor/CharacterController2D.h"
 #include "platform/motor/CharacterMotor.h"
@@ -10,6 +11,7 @@
 #include "platform/physics/Physics2D.h"
 
 using namespace engine;
+namespace layers = game::layers;
 
 namespace {
 

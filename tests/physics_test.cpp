@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "common/Layers.h"
 #include "platform/core/Engine.h"
 #include "platform/physics/Physics2D.h"
 
 using namespace engine;
+namespace layers = game::layers;
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "app/CommandLine.h"
 #include "app/Windowed.h"
+#include "common/GameTables.h"
 #include "content/GameScene.h"
 #include "content/Scenes.h"
 #include "app/MapCheck.h"
@@ -75,6 +76,7 @@ bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path, boo
 }  // namespace
 
 int Run(int argc, const char* const* argv, std::FILE* out) {
+    game::InstallGameTables();
     ParseResult parsed = ParseCommandLine(argc, argv);
     if (!parsed.ok) {
         std::fprintf(stderr, "castlerun: %s\n", parsed.message.c_str());
@@ -116,6 +118,12 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
     engine::SettingsStore::SetInstance(store.get());
+    engine::StateReport::Add("settings", [](engine::JsonWriter& w) {
+        w.BeginObject();
+        if (engine::SettingsStore::HasInstance())
+            for (const auto& [key, value] : engine::SettingsStore::Instance().Entries()) w.Field(key, value);
+        w.EndObject();
+    });
     std::string dataDir = options.dataDir;
     if (dataDir.empty() && store->persistent()) dataDir = engine::SettingsStore::UserDataDir();
     engine::Config config = engine::Config::LoadForGame(CASTLE_ASSETS_DIR, dataDir);

@@ -7,6 +7,7 @@
 #include "common/ParticleLIfe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace game::content {
@@ -14,6 +15,27 @@ namespace game::content {
 std::shared_ptr<engine::SpriteSheet> Sheet(const std::string& name) {
     std::string folder = name == "ui" ? "ui/" : "sprites/";
     return engine::SpriteSheet::Load(engine::Engine::Current().resources().Path(folder + name));
+}
+
+engine::SpriteRenderer* Look(engine::GameObject& o, const engine::Sprite& sprite, int order) {
+    auto* r = o.AddComponent<engine::SpriteRenderer>();
+    r->sprite = sprite;
+    r->sortingOrder = order;
+    return r;
+}
+
+void Animated(engine::GameObject& o, const char* sheetName, const std::string& clip, float rate, bool centred,
+              engine::Vector2 at, int order) {
+    auto sheet = Sheet(sheetName);
+    auto frames = centred ? CentredFrames(sheet.get(), clip, at) : PlacedFrames(sheet.get(), clip, at);
+    Look(o, frames.empty() ? engine::Sprite{} : frames.front(), order);
+    o.AddComponent<engine::Animator>(LoopController(clip, frames, rate));
+}
+
+engine::BoxCollider2D* CellBox(engine::GameObject& o, engine::Vector2 size, bool trigger) {
+    auto* box = o.AddComponent<engine::BoxCollider2D>(size, engine::Vector2{size.x / 2, -size.y / 2});
+    box->isTrigger = trigger;
+    return box;
 }
 
 engine::Sprite Placed(engine::Sprite sprite, engine::Vector2 bottomCentre) {

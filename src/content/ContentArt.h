@@ -11,6 +11,12 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
 
+namespace engine {
+class BoxCollider2D;
+class GameObject;
+class SpriteRenderer;
+}  // namespace engine
+
 namespace game::content {
 
 // assets/sprites/NAME (player, enemies, objects, fx) or assets/ui/ui; null when it cannot be read.
@@ -42,6 +48,19 @@ engine::Template OneShotEffect(const char* name, const char* clip, engine::Vecto
 // frame's three commonest colours, darkest to lightest, become the pipe tiles' three. The frame
 // unchanged when either side has fewer than three colours.
 engine::Sprite InPipeColours(const engine::Sprite& frame, const std::shared_ptr<engine::Texture>& tileset);
+
+// Drawing order of the level: tiles at 0, objects above, the player at 5, water in front.
+inline constexpr int kObjectOrder = 2;
+inline constexpr int kEnemyOrder = 3;
+inline constexpr int kWaterOrder = 7;
+
+// A sprite renderer showing `sprite` on the object.
+engine::SpriteRenderer* Look(engine::GameObject& o, const engine::Sprite& sprite, int order = kObjectOrder);
+// A looping clip of the sheet's frames CLIP_0.. on the object, placed (bottom centre) or centred at `at`.
+void Animated(engine::GameObject& o, const char* sheetName, const std::string& clip, float rate, bool centred,
+              engine::Vector2 at, int order = kObjectOrder);
+// A box in the object's cell (or wider, from the cell's top-left corner).
+engine::BoxCollider2D* CellBox(engine::GameObject& o, engine::Vector2 size, bool trigger);
 
 // Where a cell-sized object's look goes: the middle of its cell's bottom edge.
 inline constexpr engine::Vector2 kCellBottom{0.5f, -1.0f};

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "blocks/Block.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
@@ -13,31 +12,6 @@
 #include "common/HiddenObject.h"
 
 namespace game::content {
-
-void BlockLook::Start() {
-    auto* block = GetComponent<Block>();
-    auto* animator = GetComponent<engine::Animator>();
-    auto sheet = Sheet("objects");
-    if (!block || !animator || !sheet) return;
-    std::string normal, spent;
-    float rate = 1;
-    if (block->currentBlockType == BLOCK_TYPE::BONUS_BLOCK) {
-        normal = "bonus";
-        spent = "bonus_spent";
-        rate = 6;
-    } else {
-        std::string n = std::to_string(static_cast<int>(block->currentBlockSpriteType));
-        normal = "block" + n;
-        spent = "block" + n + "_spent";
-    }
-    auto c = std::make_shared<engine::AnimatorController>();
-    c->AddParameter("Off", engine::AnimatorParameterType::Bool);
-    c->AddState("normal", engine::AnimationClip::FromFrames(normal, PlacedFrames(sheet.get(), normal, kCellBottom), rate));
-    c->AddState("spent", engine::AnimationClip::FromFrames(spent, PlacedFrames(sheet.get(), spent, kCellBottom), 1));
-    c->AddTransition("normal", "spent", {engine::AnimatorCondition::IsTrue("Off")});
-    c->AddTransition("spent", "normal", {engine::AnimatorCondition::IsFalse("Off")});
-    animator->SetController(c);
-}
 
 void MarkerLook::Start() {
     auto* marker = GetComponent<HiddenObject>();

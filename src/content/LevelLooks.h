@@ -1,17 +1,10 @@
 #pragma once
 // Looks of level objects whose appearance depends on fields the level loader sets after the
-// copy is made (block kind and sprite type, passage marker type): chosen when they start.
+// copy is made (the passage marker's type): chosen when they start.
 #include "platform/core/Component.h"
 #include "platform/render/Sprite.h"
 
 namespace game::content {
-
-// On a Block: the bonus shimmer, or the block picture of its sprite type. Both looks have an
-// "Off" bool that shows the spent block.
-class BlockLook : public engine::Component {
-public:
-    void Start() override;
-};
 
 // On a HiddenObject: the entrance (arrow down) or the exit (arrow up) of a hidden passage, in the
 // colours of the level's pipes.

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "blocks/Block.h"
+#include "content/BlockTemplates.h"
 #include "content/ContentArt.h"
 #include "content/LevelLooks.h"
 #include "level/FallDown.h"
@@ -13,6 +13,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -29,33 +30,11 @@ using content::kCellBottom;
 using content::kCellCentre;
 using engine::Vector2;
 
-// Drawing order of the level: tiles at 0, objects above, the player at 5, water in front.
-constexpr int kObjectOrder = 2;
-constexpr int kEnemyOrder = 3;
-constexpr int kWaterOrder = 7;
-
-engine::SpriteRenderer* Look(engine::GameObject& o, const engine::Sprite& sprite, int order = kObjectOrder) {
-    auto* r = o.AddComponent<engine::SpriteRenderer>();
-    r->sprite = sprite;
-    r->sortingOrder = order;
-    return r;
-}
-
-// A looping clip of the sheet's frames CLIP_0.. on the object.
-void Animated(engine::GameObject& o, const char* sheetName, const std::string& clip, float rate, bool centred,
-              Vector2 at, int order = kObjectOrder) {
-    auto sheet = content::Sheet(sheetName);
-    auto frames = centred ? content::CentredFrames(sheet.get(), clip, at) : content::PlacedFrames(sheet.get(), clip, at);
-    Look(o, frames.empty() ? engine::Sprite{} : frames.front(), order);
-    o.AddComponent<engine::Animator>(content::LoopController(clip, frames, rate));
-}
-
-// A box in the object's cell (or wider, from the cell's top-left corner).
-engine::BoxCollider2D* CellBox(engine::GameObject& o, Vector2 size, bool trigger) {
-    auto* box = o.AddComponent<engine::BoxCollider2D>(size, Vector2{size.x / 2, -size.y / 2});
-    box->isTrigger = trigger;
-    return box;
-}
+using content::CellBox;
+using content::kEnemyOrder;
+using content::kObjectOrder;
+using content::kWaterOrder;
+using content::Look;
 
 engine::Template Static(const char* name, const char* frame, Vector2 bottomCentre) {
     return engine::Template(name, [=](engine::GameObject& o) {
@@ -63,21 +42,9 @@ engine::Template Static(const char* name, const char* frame, Vector2 bottomCentr
     });
 }
 
-// A block the player stands on and bumps from below; its look comes from its fields.
-engine::Template BlockTemplate(const char* name) {
-    return engine::Template(name, [](engine::GameObject& o) {
-        o.layer = engine::layers::Platforms;
-        o.AddComponent<Block>();
-        CellBox(o, {1, 1}, false);
-        Look(o, engine::Sprite{});
-        o.AddComponent<engine::Animator>();
-        o.AddComponent<content::BlockLook>();
-    });
-}
-
 // A platform hanging from the top of its cell, centred on it; the player lands on it from above.
 void PlatformBody(engine::GameObject& o, const char* frames, float width) {
-    o.layer = engine::layers::MovingOneWayPlatforms;
+    o.layer = layers::MovingOneWayPlatforms;
     auto sheet = content::Sheet("objects");
     std::vector<engine::Sprite> sprites;
     if (sheet)
@@ -145,7 +112,7 @@ engine::Template GravityPlatform() {
 // An enemy in the pose it walks in (facing left, towards the player), falling over on "Die".
 engine::Template EnemyTemplate(const char* name, const std::string& kind, bool centred = false) {
     return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = engine::layers::Enemies;
+        o.layer = layers::Enemies;
         auto sheet = content::Sheet("enemies");
         Vector2 at = centred ? kCellCentre : kCellBottom;
         auto frames = [&](const std::string& clip) {
@@ -237,21 +204,11 @@ engine::Template WaterTemplate() {
     });
 }
 
-engine::Template StandDestroy() {
-    return engine::Template("standDestroyPre", [](engine::GameObject& o) {
-        o.layer = engine::layers::Platforms;
-        CellBox(o, {1, 1}, false);
-        auto sheet = content::Sheet("objects");
-        auto frames = content::PlacedFrames(sheet.get(), "stand", kCellBottom);
-        Look(o, frames.empty() ? engine::Sprite{} : frames.front());
-    });
-}
-
 }  // namespace
 
 void FillLevelTemplates(LevelLoad& load) {
-    load.bonusBlockPre = BlockTemplate("bonusBlockPre");
-    load.destroyableBlockPre = BlockTemplate("destroyableBlockPre");
+    load.bonusBlockPre = content::BlockTemplate("bonusBlockPre");
+    load.destroyableBlockPre = content::BlockTemplate("destroyableBlockPre");
     load.hidenBlockPre = engine::Template("hidenBlockPre", [](engine::GameObject& o) {
         o.AddComponent<HiddenObject>();
         // The zone over the pipe's mouth: a character standing anywhere on the 2-wide pipe is in it.
@@ -263,9 +220,8 @@ void FillLevelTemplates(LevelLoad& load) {
     load.groupTemplates = {
         {"checkpoint", CheckPointTemplate()},
         {"finish", FinishTemplate()},
-        {"coins", engine::Template("coinPre",
-                                   [](engine::GameObject& o) { Animated(o, "objects", "coin", 10, true, kCellCentre); })},
-        {"stand_destroy_blocks", StandDestroy()},
+        {"coins", content::CoinTemplate()},
+        {"stand_destroy_blocks", content::StandBlockTemplate()},
         {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
         {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
              o.tag = "EnemyObstacle";

@@ -1,5 +1,7 @@
 #include "level/LevelLoad.h"
 
+#include "platform/physics/Collider2D.h"
+
 #include "common/BlockKind.h"
 #include "common/GameManager.h"
 #include "common/HiddenObject.h"
@@ -8,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NumberText.h"
 #include "platform/core/PrintableText.h"
+#include "platform/physics/Collider2D.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/xml/Xml.h"
 #include "platform/render/Camera.h"
@@ -102,6 +105,10 @@ void LevelLoad::OnMapLoaded(engine::TmxMap& map) {
     };
     build("physics", "Platforms");
     build("trap", "Platforms");
+    // Spikes and lava kill on touch; they hold nobody up, or a body could stand on them untouched.
+    if (engine::Transform* traps = transform().Find("trap"))
+        for (engine::Transform* piece : traps->children())
+            for (engine::Collider2D* c : piece->gameObject().GetComponents<engine::Collider2D>()) c->solidForMotors = false;
     // One-way ledges: an optional layer, on the layer the motor treats as one-way platforms.
     if (map.FindObjectGroup("oneway")) build("oneway", "OneWayPlatforms");
     ReadGroups();

@@ -16,6 +16,7 @@
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
+#include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
@@ -490,8 +491,8 @@ constexpr float kShieldSeconds = 20;
 constexpr float kHitProtectionSeconds = 0.5f;
 
 void SetHitProtection(bool on) {
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::Enemies, on);
-    engine::Physics2D::IgnoreLayerCollision(engine::layers::Player, engine::layers::EnemyProjectiles, on);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::Enemies, on);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::EnemyProjectiles, on);
 }
 
 // The level manager's death sequence (a heart, the camera, the respawn); without one the

@@ -1,7 +1,7 @@
 #pragma once
 // Scripted input: a text file, one event per line "FRAME NAME VALUE".
 //   FRAME  engine frame number (the first frame is 1) at whose start the event takes effect
-//   NAME   an axis ("Horizontal", "Vertical") or a button ("Run", "Jump", "Down", "Fire", "Pause")
+//   NAME   an axis or a button of the installed input table (the game's: "Horizontal", "Jump", ...)
 //   VALUE  axis value in -1..1, or 1 (press) / 0 (release) for a button
 // or "FRAME ui NAME": at the start of that frame, press the on-screen button NAME as a tap would.
 // '#' starts a comment; blank lines are fine. Frames never go backwards.

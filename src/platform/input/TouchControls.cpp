@@ -1,17 +1,11 @@
 #include "platform/input/TouchControls.h"
 
+#include <utility>
+
 namespace engine {
 
-TouchControls::TouchControls() {
-    // Movement at the lower left, actions at the lower right, thumb-sized on a landscape phone.
-    zones_ = {
-        {"left", {0.02f, 0.70f, 0.11f, 0.26f}, "Horizontal", -1, "", false},
-        {"right", {0.15f, 0.70f, 0.11f, 0.26f}, "Horizontal", 1, "", false},
-        {"down", {0.28f, 0.78f, 0.08f, 0.18f}, "Vertical", -1, "Down", false},
-        {"fire", {0.61f, 0.78f, 0.09f, 0.18f}, "", 0, "Fire", false},
-        {"run", {0.72f, 0.70f, 0.12f, 0.26f}, "", 0, "Run", false},
-        {"jump", {0.86f, 0.70f, 0.12f, 0.26f}, "", 0, "Jump", false},
-    };
+TouchControls::TouchControls(std::vector<TouchZone> zones) : zones_(std::move(zones)) {
+    for (TouchZone& z : zones_) z.pressed = false;
 }
 
 const TouchZone* TouchControls::Find(const std::string& id) const {

@@ -11,7 +11,7 @@
 namespace engine {
 
 struct TouchZone {
-    std::string id;        // "left", "right", "jump", "run", "fire", "down"
+    std::string id;        // names the zone (and its picture "touch_" + id)
     Rect rect;             // x, y = top-left corner, normalised; y grows downwards
     std::string axis;      // axis it drives ("" for none) ...
     float axisValue = 0;   // ... with this value while pressed
@@ -21,7 +21,7 @@ struct TouchZone {
 
 class TouchControls {
 public:
-    TouchControls();  // the default layout for a landscape phone
+    explicit TouchControls(std::vector<TouchZone> zones = {});
 
     const std::vector<TouchZone>& zones() const { return zones_; }
     const TouchZone* Find(const std::string& id) const;

@@ -4,46 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 #include "platform/core/Log.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
 namespace {
-
-enum Button { kRun = 0, kJump = 1, kDown = 2, kFire = 3, kPause = 4 };
-enum Axis { kHorizontal = 0, kVertical = 1 };
-// The numbers index the name tables: keep them in step.
-static_assert(std::string_view(kInputButtons[kRun]) == "Run" && std::string_view(kInputButtons[kJump]) == "Jump" &&
-              std::string_view(kInputButtons[kDown]) == "Down" && std::string_view(kInputButtons[kFire]) == "Fire" &&
-              std::string_view(kInputButtons[kPause]) == "Pause" && kInputButtons.size() == 5);
-static_assert(std::string_view(kInputAxes[kHorizontal]) == "Horizontal" &&
-              std::string_view(kInputAxes[kVertical]) == "Vertical" && kInputAxes.size() == 2);
-
-struct KeyBinding {
-    SDL_Scancode key;
-    int button;
-};
-const KeyBinding kKeyButtons[] = {
-    {SDL_SCANCODE_SPACE, kJump},  {SDL_SCANCODE_Z, kJump},      {SDL_SCANCODE_K, kJump},
-    {SDL_SCANCODE_LSHIFT, kRun},  {SDL_SCANCODE_X, kRun},       {SDL_SCANCODE_J, kRun},
-    {SDL_SCANCODE_F, kFire},      {SDL_SCANCODE_C, kFire},      {SDL_SCANCODE_L, kFire},
-    {SDL_SCANCODE_DOWN, kDown},   {SDL_SCANCODE_S, kDown},
-    {SDL_SCANCODE_ESCAPE, kPause}, {SDL_SCANCODE_P, kPause},
-};
-struct KeyAxis {
-    SDL_Scancode key;
-    int axis;
-    float value;
-};
-const KeyAxis kKeyAxes[] = {
-    {SDL_SCANCODE_LEFT, kHorizontal, -1}, {SDL_SCANCODE_A, kHorizontal, -1},
-    {SDL_SCANCODE_RIGHT, kHorizontal, 1}, {SDL_SCANCODE_D, kHorizontal, 1},
-    {SDL_SCANCODE_UP, kVertical, 1},      {SDL_SCANCODE_W, kVertical, 1},
-    {SDL_SCANCODE_DOWN, kVertical, -1},   {SDL_SCANCODE_S, kVertical, -1},
-};
 
 constexpr float kStickDownThreshold = 0.5f;
 
@@ -62,7 +30,45 @@ struct AxisMix {
 
 }  // namespace
 
-VirtualInput::VirtualInput(Engine& engine) : engine_(engine) {}
+VirtualInput::VirtualInput(Engine& engine)
+    : engine_(engine),
+      axisNames_(InputTable::Current().axes),
+      buttonNames_(InputTable::Current().buttons),
+      touch_(InputTable::Current().touchZones) {
+    const InputTable& table = InputTable::Current();
+    if (table.axes.empty() && table.buttons.empty())
+        Log::Warning("input: no input table installed (InputTable::Install); nothing can be read");
+    stickX_ = AxisIndex(table.stickX);
+    stickY_ = AxisIndex(table.stickY);
+    stickDown_ = ButtonIndex(table.stickDownButton);
+    for (const KeyBinding& k : table.keys) {
+        int scancode = SDL_GetScancodeFromName(k.key.c_str());
+        if (scancode == SDL_SCANCODE_UNKNOWN) {
+            Log::Warning("input: no key named \"" + k.key + "\"");
+        } else if (int b = ButtonIndex(k.name); b >= 0) {
+            keyButtons_.push_back({scancode, b});
+        } else if (int a = AxisIndex(k.name); a >= 0) {
+            keyAxes_.push_back({scancode, a, std::clamp(k.value, -1.0f, 1.0f)});
+        } else {
+            Log::Warning("input: key " + k.key + " bound to \"" + k.name + "\", which is no button or axis");
+        }
+    }
+    for (const PadBinding& p : table.pad) {
+        int padButton = SDL_GameControllerGetButtonFromString(p.padButton.c_str());
+        int b = ButtonIndex(p.button);
+        if (padButton == SDL_CONTROLLER_BUTTON_INVALID || b < 0)
+            Log::Warning("input: controller binding " + p.padButton + " -> \"" + p.button + "\" ignored");
+        else
+            padButtons_.push_back({padButton, b});
+    }
+    codeAxes_.assign(axisNames_.size(), 0.0f);
+    axes_ = recordedAxes_ = codeAxes_;
+    codeButtons_.assign(buttonNames_.size(), false);
+    live_ = held_ = down_ = up_ = codeButtons_;
+}
+
+int VirtualInput::AxisIndex(const std::string& name) const { return IndexOfName(axisNames_, name); }
+int VirtualInput::ButtonIndex(const std::string& name) const { return IndexOfName(buttonNames_, name); }
 
 VirtualInput::~VirtualInput() {
     StopRecording();
@@ -82,35 +88,35 @@ bool VirtualInput::EnableControllers() {
 }
 
 void VirtualInput::DetectTouchScreen() {
-    if (SDL_GetNumTouchDevices() > 0) touch_.Show();
+    if (SDL_GetNumTouchDevices() > 0 || browser::HasTouchScreen()) touch_.Show();
 }
 
 float VirtualInput::GetAxis(const std::string& name) const {
-    int i = InputAxisIndex(name);
+    int i = AxisIndex(name);
     return i < 0 ? 0.0f : axes_[static_cast<size_t>(i)];
 }
 bool VirtualInput::GetButton(const std::string& name) const {
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     return i >= 0 && held_[static_cast<size_t>(i)];
 }
 bool VirtualInput::GetButtonDown(const std::string& name) const {
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     return i >= 0 && down_[static_cast<size_t>(i)];
 }
 bool VirtualInput::GetButtonUp(const std::string& name) const {
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     return i >= 0 && up_[static_cast<size_t>(i)];
 }
 std::vector<bool> VirtualInput::GetButtonChanges(const std::string& name) const {
     std::vector<bool> out;
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     for (const ButtonEdge& e : edges_)
         if (e.button == i) out.push_back(e.pressed);
     return out;
 }
 
 bool VirtualInput::SetAxis(const std::string& name, float value) {
-    int i = InputAxisIndex(name);
+    int i = AxisIndex(name);
     if (i < 0) {
         Log::Warning("input: no axis named \"" + name + "\"");
         return false;
@@ -120,7 +126,7 @@ bool VirtualInput::SetAxis(const std::string& name, float value) {
 }
 
 bool VirtualInput::PressButton(const std::string& name) {
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     if (i < 0) {
         Log::Warning("input: no button named \"" + name + "\"");
         return false;
@@ -131,7 +137,7 @@ bool VirtualInput::PressButton(const std::string& name) {
 }
 
 bool VirtualInput::ReleaseButton(const std::string& name) {
-    int i = InputButtonIndex(name);
+    int i = ButtonIndex(name);
     if (i < 0) {
         Log::Warning("input: no button named \"" + name + "\"");
         return false;
@@ -151,7 +157,7 @@ void VirtualInput::HandleEvent(const SDL_Event& e) {
 }
 
 void VirtualInput::NoteChanges() {
-    for (int b = 0; b < kButtons; ++b) {
+    for (int b = 0; b < static_cast<int>(live_.size()); ++b) {
         size_t i = static_cast<size_t>(b);
         bool now = SourceHeld(b);
         if (now == live_[i]) continue;
@@ -233,29 +239,27 @@ void VirtualInput::PadRemoved(int32_t which) {
     Log::Info("input: game controller disconnected");
 }
 
-void VirtualInput::PadButton(int32_t which, int button, bool down) {
+VirtualInput::Pad& VirtualInput::PadFor(int32_t which) {
     Pad& pad = pads_[which];
-    int mapped = -1;
+    pad.buttons.resize(buttonNames_.size(), false);
+    return pad;
+}
+
+void VirtualInput::PadButton(int32_t which, int button, bool down) {
+    Pad& pad = PadFor(which);
     switch (button) {
-        case SDL_CONTROLLER_BUTTON_A: mapped = kJump; break;
-        case SDL_CONTROLLER_BUTTON_X: mapped = kRun; break;
-        case SDL_CONTROLLER_BUTTON_B: mapped = kFire; break;
-        case SDL_CONTROLLER_BUTTON_START: mapped = kPause; break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: pad.dpadLeft = down; break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: pad.dpadRight = down; break;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: pad.dpadUp = down; break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            pad.dpadDown = down;
-            mapped = kDown;
-            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: pad.dpadDown = down; break;
         default: break;
     }
-    if (mapped < 0) return;
-    pad.buttons[static_cast<size_t>(mapped)] = down;
+    for (const PadButtonBinding& b : padButtons_)
+        if (b.padButton == button) pad.buttons[static_cast<size_t>(b.button)] = down;
 }
 
 void VirtualInput::PadAxis(int32_t which, int axis, int16_t value) {
-    Pad& pad = pads_[which];
+    Pad& pad = PadFor(which);
     float v = std::clamp(value / 32767.0f, -1.0f, 1.0f);
     if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
         pad.stickX = v;
@@ -279,20 +283,22 @@ float VirtualInput::SourceAxis(int axis) const {
     // Keyboard: opposite keys cancel.
     float keys = 0;
     bool neg = false, pos = false;
-    for (const KeyAxis& k : kKeyAxes)
-        if (k.axis == axis && keys_.count(k.key)) (k.value < 0 ? neg : pos) = true;
+    for (const KeyAxis& k : keyAxes_)
+        if (k.axis == axis && keys_.count(k.scancode)) (k.value < 0 ? neg : pos) = true;
     keys = (pos ? 1.0f : 0.0f) - (neg ? 1.0f : 0.0f);
     mix.Add(keys);
-    for (const auto& [id, pad] : pads_) {
-        float stick = ApplyDeadZone(axis == kHorizontal ? pad.stickX : pad.stickY);
-        bool dNeg = axis == kHorizontal ? pad.dpadLeft : pad.dpadDown;
-        bool dPos = axis == kHorizontal ? pad.dpadRight : pad.dpadUp;
-        mix.Add(stick);
-        mix.Add((dPos ? 1.0f : 0.0f) - (dNeg ? 1.0f : 0.0f));
-    }
+    if (axis == stickX_ || axis == stickY_)
+        for (const auto& [id, pad] : pads_) {
+            bool x = axis == stickX_;
+            float stick = ApplyDeadZone(x ? pad.stickX : pad.stickY);
+            bool dNeg = x ? pad.dpadLeft : pad.dpadDown;
+            bool dPos = x ? pad.dpadRight : pad.dpadUp;
+            mix.Add(stick);
+            mix.Add((dPos ? 1.0f : 0.0f) - (dNeg ? 1.0f : 0.0f));
+        }
     float touch = 0;
     for (const TouchZone& z : touch_.zones())
-        if (z.pressed && z.axis == kInputAxes[static_cast<size_t>(axis)]) touch += z.axisValue;
+        if (z.pressed && z.axis == axisNames_[static_cast<size_t>(axis)]) touch += z.axisValue;
     mix.Add(std::clamp(touch, -1.0f, 1.0f));
     mix.Add(codeAxes_[static_cast<size_t>(axis)]);
     return mix.Value();
@@ -300,14 +306,14 @@ float VirtualInput::SourceAxis(int axis) const {
 
 bool VirtualInput::SourceHeld(int button) const {
     if (codeButtons_[static_cast<size_t>(button)]) return true;
-    for (const KeyBinding& b : kKeyButtons)
-        if (b.button == button && keys_.count(b.key)) return true;
+    for (const KeyButton& b : keyButtons_)
+        if (b.button == button && keys_.count(b.scancode)) return true;
     for (const auto& [id, pad] : pads_) {
         if (pad.buttons[static_cast<size_t>(button)]) return true;
-        if (button == kDown && pad.stickDown) return true;
+        if (button == stickDown_ && pad.stickDown) return true;
     }
     for (const TouchZone& z : touch_.zones())
-        if (z.pressed && z.button == kInputButtons[static_cast<size_t>(button)]) return true;
+        if (z.pressed && z.button == buttonNames_[static_cast<size_t>(button)]) return true;
     return false;
 }
 
@@ -315,11 +321,11 @@ void VirtualInput::BeforeUpdate() {
     frame_ = engine_.time().frameCount();
     ApplyScriptEvents();
     NoteChanges();  // sources changed by other paths than events (touch controls driven directly)
-    for (int a = 0; a < kAxes; ++a) axes_[static_cast<size_t>(a)] = SourceAxis(a);
+    for (int a = 0; a < static_cast<int>(axes_.size()); ++a) axes_[static_cast<size_t>(a)] = SourceAxis(a);
     edges_.swap(pending_);
     pending_.clear();
-    down_.fill(false);
-    up_.fill(false);
+    std::fill(down_.begin(), down_.end(), false);
+    std::fill(up_.begin(), up_.end(), false);
     for (const ButtonEdge& e : edges_) (e.pressed ? down_ : up_)[static_cast<size_t>(e.button)] = true;
     // The press frame counts as held, even for a tap that is over by now.
     for (size_t i = 0; i < held_.size(); ++i) held_[i] = live_[i] || down_[i];
@@ -362,7 +368,7 @@ bool VirtualInput::StartRecording(const std::string& path) {
     }
     recordPath_ = path;
     recordFailed_ = false;
-    recordedAxes_.fill(0);
+    std::fill(recordedAxes_.begin(), recordedAxes_.end(), 0.0f);
     recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
     recordOut_.flush();
     return true;
@@ -382,16 +388,16 @@ bool VirtualInput::StopRecording() {
 void VirtualInput::Record() {
     if (!recordOut_.is_open()) return;
     bool wrote = false;
-    for (int a = 0; a < kAxes; ++a) {
+    for (int a = 0; a < static_cast<int>(axes_.size()); ++a) {
         size_t i = static_cast<size_t>(a);
         if (axes_[i] == recordedAxes_[i]) continue;
         recordedAxes_[i] = axes_[i];
-        recordOut_ << InputScript::FormatLine({frame_, kInputAxes[i], axes_[i], true}) << '\n';
+        recordOut_ << InputScript::FormatLine({frame_, axisNames_[i], axes_[i], true}) << '\n';
         wrote = true;
     }
     for (const ButtonEdge& e : edges_) {
         size_t i = static_cast<size_t>(e.button);
-        recordOut_ << InputScript::FormatLine({frame_, kInputButtons[i], e.pressed ? 1.0f : 0.0f, false}) << '\n';
+        recordOut_ << InputScript::FormatLine({frame_, buttonNames_[i], e.pressed ? 1.0f : 0.0f, false}) << '\n';
         wrote = true;
     }
     if (wrote) {

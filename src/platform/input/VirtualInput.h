@@ -16,13 +16,10 @@
 // An axis fed by several sources takes the value of largest magnitude; two opposite values of
 // equal size give 0 (so left + right = 0).
 //
-// Key bindings (layout independent, by key position):
-//   Horizontal  Left/Right arrows, A/D        Vertical  Up/Down arrows, W/S
-//   Jump  Space, Z, K      Run  Left Shift, X, J      Fire  F, C, L
-//   Down  Down arrow, S (these also give Vertical -1)  Pause  Escape, P
-// Game controller: left stick and d-pad for both axes, A = Jump, X = Run, B = Fire,
-//   d-pad down or stick pushed down past half way = Down, Start = Pause. Plug in at any time.
-#include <array>
+// The names, the key and controller bindings and the touch layout are the game's InputTable,
+// installed before the engine is created. Keys bind by position (layout independent). The left
+// stick and the d-pad drive the table's two stick axes; the stick pushed down past half way holds
+// its stick-down button. Controllers can be plugged in at any time.
 #include <cstdint>
 #include <fstream>
 #include <map>
@@ -96,16 +93,32 @@ public:
     void BeforeUpdate() override;
 
 private:
-    static constexpr int kAxes = static_cast<int>(kInputAxes.size());
-    static constexpr int kButtons = static_cast<int>(kInputButtons.size());
 
     struct Pad {
         _SDL_GameController* handle = nullptr;
         float stickX = 0, stickY = 0;  // raw, -1..1, y up
         bool dpadLeft = false, dpadRight = false, dpadUp = false, dpadDown = false;
-        std::array<bool, kButtons> buttons{};
+        std::vector<bool> buttons;  // per button of the table
         bool stickDown = false;
     };
+    // The table's bindings, resolved to device numbers and name indices.
+    struct KeyButton {
+        int scancode;
+        int button;
+    };
+    struct KeyAxis {
+        int scancode;
+        int axis;
+        float value;
+    };
+    struct PadButtonBinding {
+        int padButton;
+        int button;
+    };
+
+    Pad& PadFor(int32_t which);
+    int AxisIndex(const std::string& name) const;  // in this module's names, -1 if not there
+    int ButtonIndex(const std::string& name) const;
 
     struct ButtonEdge {
         int button;
@@ -129,21 +142,26 @@ private:
 
     Engine& engine_;
     bool controllersStarted_ = false;
+    std::vector<std::string> axisNames_, buttonNames_;
+    std::vector<KeyButton> keyButtons_;
+    std::vector<KeyAxis> keyAxes_;
+    std::vector<PadButtonBinding> padButtons_;
+    int stickX_ = -1, stickY_ = -1, stickDown_ = -1;
     unsigned focusLosses_ = 0;
     TouchControls touch_;
     float deadZone_ = 0.2f;
 
     std::set<int> keys_;  // held scancodes
     std::map<int32_t, Pad> pads_;
-    std::array<float, kAxes> codeAxes_{};
-    std::array<bool, kButtons> codeButtons_{};
-    std::array<bool, kButtons> live_{};  // pressed by some source right now
+    std::vector<float> codeAxes_;
+    std::vector<bool> codeButtons_;
+    std::vector<bool> live_;  // pressed by some source right now
     std::vector<ButtonEdge> pending_;    // arrived since the last frame, in order
 
     // This frame's readings.
     unsigned long long frame_ = 0;
-    std::array<float, kAxes> axes_{};
-    std::array<bool, kButtons> held_{}, down_{}, up_{};
+    std::vector<float> axes_;
+    std::vector<bool> held_, down_, up_;
     std::vector<ButtonEdge> edges_;
 
     std::vector<InputEvent> script_;
@@ -152,7 +170,7 @@ private:
     std::ofstream recordOut_;
     std::string recordPath_;
     bool recordFailed_ = false;
-    std::array<float, kAxes> recordedAxes_{};
+    std::vector<float> recordedAxes_;
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/motor/CharacterMotor.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/Engine.h"
@@ -187,6 +188,9 @@ void CharacterMotor::Step(float dt) {
         area.y = std::min(feet0, feet0 + dy) - snap - margin;
         area.height = std::max(box.cy + box.hh, box.cy + box.hh + dy) + margin - area.y;
         physics_->GatherColliders(area, mask, candidates_, &gameObject());
+        candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(),
+                                         [](const Collider2D* c) { return !c->solidForMotors; }),
+                          candidates_.end());
     }
 
     if (!candidates_.empty()) {

@@ -12,7 +12,8 @@
 //
 // Platforms: a collider on a layer of PlatformMask is solid. Layers that are also in
 // OneWayPlatformMask or MovingOneWayPlatformMask block only a body coming down onto them from
-// above. Trigger colliders count too (the map's colliders are triggers).
+// above. Trigger colliders count too (the map's colliders are triggers), unless they are marked
+// not solid for motors (hazards).
 #include <optional>
 #include <vector>
 
@@ -147,7 +148,6 @@ private:
     MotorState state_;
     Ref<Collider2D> standingOn_;
     Ref<Component> platform_;  // the IMovingPlatform component carrying us
-    bool detached_ = false;
 
     LayerMask startPlatformMask_;
     bool collisionsOff_ = false;

@@ -34,6 +34,9 @@ public:
     // Triggers report overlaps; plain colliders are solid ground for the motor and report
     // overlaps only with triggers. Both are seen by ray casts unless queries skip triggers.
     bool isTrigger = false;
+    // Whether character motors stand on it and stop at it (triggers included); a hazard that only
+    // reports who touches it, and must not hold anyone up, clears this.
+    bool solidForMotors = true;
 
     Vector2 offset() const { return offset_; }
     void SetOffset(Vector2 offset);

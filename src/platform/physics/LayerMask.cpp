@@ -1,32 +1,30 @@
 #include "platform/physics/LayerMask.h"
 
+#include <utility>
+
 namespace engine {
 
 namespace {
-struct NamedLayer {
-    const char* name;
-    int layer;
-};
-constexpr NamedLayer kLayers[] = {
-    {"Default", layers::Default},
-    {"Platforms", layers::Platforms},
-    {"Player", layers::Player},
-    {"OneWayPlatforms", layers::OneWayPlatforms},
-    {"MovingOneWayPlatforms", layers::MovingOneWayPlatforms},
-    {"Enemies", layers::Enemies},
-    {"EnemyProjectiles", layers::EnemyProjectiles},
-    {"MovingPlatforms", layers::MovingPlatforms},
-};
+std::vector<NamedLayer>& Names() {
+    static std::vector<NamedLayer> names;  // filled by InstallNames, possibly during static initialisation
+    return names;
+}
 }  // namespace
 
+void LayerMask::InstallNames(std::vector<NamedLayer> names) {
+    Names().clear();
+    for (NamedLayer& l : names)
+        if (l.layer >= 0 && l.layer < kLayerCount) Names().push_back(std::move(l));
+}
+
 int LayerMask::NameToLayer(const std::string& name) {
-    for (const auto& l : kLayers)
+    for (const auto& l : Names())
         if (name == l.name) return l.layer;
     return -1;
 }
 
 std::string LayerMask::LayerToName(int layer) {
-    for (const auto& l : kLayers)
+    for (const auto& l : Names())
         if (layer == l.layer) return l.name;
     return "";
 }

@@ -1,23 +1,18 @@
 #pragma once
-// Physics layers of the game: fixed numbers with names, and masks made of layer bits.
+// Physics layers: numbers 0..31 with names, and masks made of layer bits. The names and numbers
+// are the game's: it installs them at start-up (InstallNames), before the first scene is built.
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// The layer numbers the game is built around.
-namespace layers {
-constexpr int Default = 0;
-constexpr int Platforms = 8;              // every map collider; the ground of edge probes
-constexpr int Player = 9;
-constexpr int OneWayPlatforms = 10;
-constexpr int MovingOneWayPlatforms = 11;
-constexpr int Enemies = 12;
-constexpr int EnemyProjectiles = 13;
-constexpr int MovingPlatforms = 14;
-constexpr int Count = 32;
-}  // namespace layers
+inline constexpr int kLayerCount = 32;
+
+struct NamedLayer {
+    std::string name;
+    int layer;
+};
 
 // A set of layers as bits (bit n = layer n). Converts to and from int freely.
 struct LayerMask {
@@ -31,9 +26,12 @@ struct LayerMask {
     static constexpr int Nothing = 0;
 
     constexpr bool Contains(int layer) const {
-        return layer >= 0 && layer < layers::Count && (value & (1 << layer)) != 0;
+        return layer >= 0 && layer < kLayerCount && (value & (1 << layer)) != 0;
     }
-    static constexpr int Bit(int layer) { return layer >= 0 && layer < layers::Count ? (1 << layer) : 0; }
+    static constexpr int Bit(int layer) { return layer >= 0 && layer < kLayerCount ? (1 << layer) : 0; }
+
+    // The layer names from now on (numbers outside 0..31 are left out).
+    static void InstallNames(std::vector<NamedLayer> names);
 
     // Layer number of a name, -1 for a name that is not a layer ("Nothing" is not a layer).
     static int NameToLayer(const std::string& name);

@@ -14,7 +14,7 @@ namespace {
 
 Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < layers::Count; }
+bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
 bool IsAncestor(const GameObject* a, const GameObject* b) {
     for (const GameObject* p = b->parent(); p; p = p->parent())

@@ -121,7 +121,7 @@ private:
     std::unique_ptr<b2World> world_;
     std::vector<Collider2D*> colliders_;
     std::unordered_map<uint64_t, Overlap> overlaps_;
-    uint32_t ignore_[layers::Count] = {};
+    uint32_t ignore_[kLayerCount] = {};
     bool quiet_ = false;  // no notifications while a scene is being unloaded
     int delivering_ = 0;  // inside a notification: overlaps ended now report after it
     std::vector<Overlap> deferredExits_;

@@ -1,0 +1,52 @@
+#include "common/GameTables.h"
+
+#include <utility>
+
+#include "common/Layers.h"
+#include "platform/input/InputNames.h"
+#include "platform/physics/LayerMask.h"
+
+namespace game {
+
+void InstallGameTables() {
+    engine::LayerMask::InstallNames({
+        {"Default", layers::Default},
+        {"Platforms", layers::Platforms},
+        {"Player", layers::Player},
+        {"OneWayPlatforms", layers::OneWayPlatforms},
+        {"MovingOneWayPlatforms", layers::MovingOneWayPlatforms},
+        {"Enemies", layers::Enemies},
+        {"EnemyProjectiles", layers::EnemyProjectiles},
+        {"MovingPlatforms", layers::MovingPlatforms},
+    });
+
+    engine::InputTable input;
+    input.axes = {"Horizontal", "Vertical"};
+    input.buttons = {"Run", "Jump", "Down", "Fire", "Pause"};
+    input.stickX = "Horizontal";
+    input.stickY = "Vertical";
+    input.stickDownButton = "Down";
+    // By key position: the same keys on every keyboard layout.
+    input.keys = {
+        {"Left", "Horizontal", -1}, {"A", "Horizontal", -1}, {"Right", "Horizontal", 1}, {"D", "Horizontal", 1},
+        {"Up", "Vertical", 1},      {"W", "Vertical", 1},    {"Down", "Vertical", -1},   {"S", "Vertical", -1},
+        {"Space", "Jump"},          {"Z", "Jump"},           {"K", "Jump"},
+        {"Left Shift", "Run"},      {"X", "Run"},            {"J", "Run"},
+        {"F", "Fire"},              {"C", "Fire"},           {"L", "Fire"},
+        {"Down", "Down"},           {"S", "Down"},
+        {"Escape", "Pause"},        {"P", "Pause"},
+    };
+    input.pad = {{"a", "Jump"}, {"x", "Run"}, {"b", "Fire"}, {"start", "Pause"}, {"dpdown", "Down"}};
+    // Movement at the lower left, actions at the lower right, thumb-sized on a landscape phone.
+    input.touchZones = {
+        {"left", {0.02f, 0.70f, 0.11f, 0.26f}, "Horizontal", -1, "", false},
+        {"right", {0.15f, 0.70f, 0.11f, 0.26f}, "Horizontal", 1, "", false},
+        {"down", {0.28f, 0.78f, 0.08f, 0.18f}, "Vertical", -1, "Down", false},
+        {"fire", {0.61f, 0.78f, 0.09f, 0.18f}, "", 0, "Fire", false},
+        {"run", {0.72f, 0.70f, 0.12f, 0.26f}, "", 0, "Run", false},
+        {"jump", {0.86f, 0.70f, 0.12f, 0.26f}, "", 0, "Jump", false},
+    };
+    engine::InputTable::Install(std::move(input));
+}
+
+}  // namespace game

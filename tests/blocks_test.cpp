@@ -1,0 +1,355 @@
+// Blocks, stand blocks, coins and the power-up items, on small maps played through the whole
+// play scene: the character jumps into blocks from below, walks into items, stands on blocks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "blocks/Block.h"
+#include "blocks/Mushroom.h"
+#include "blocks/StandBlock.h"
+#include "common/GameManager.h"
+#include "content/BlockTemplates.h"
+#include "game_fixture.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+using namespace game_test;
+using game::BLOCK_TYPE;
+using game::Block;
+using game::CharacterBehavior;
+using game::GameManager;
+using game::ITEM_GENERATE_TYPE;
+
+class BlockTest : public GameWorld {
+protected:
+    // The usual ground and one block two cells above the character's head.
+    void PlayWithBlock(const std::string& group, std::vector<std::string> values) {
+        Play(TestMap(40).Ground().Point(group, 2, 10, values).Text());
+        player->transform().SetPosition({2.5f, -13, 0});  // under the block's middle
+        Seconds(0.3);
+        block = engine.scene().FindComponent<Block>();
+        ASSERT_NE(block, nullptr);
+    }
+    void JumpIntoIt() {
+        Press("Jump");
+        Frames(20);  // held: a short press cuts the jump
+        Release("Jump");
+        Seconds(0.6);  // bump, and down again
+    }
+    engine::SpriteRenderer* BlockSprite() { return block->GetComponent<engine::SpriteRenderer>(); }
+    bool Off() { return block->_animator->GetBool("Off"); }
+    Block* block = nullptr;
+};
+
+TEST_F(BlockTest, ABreakableBlockWithoutItemShattersOnTheFirstHit) {
+    PlayWithBlock("destroyable_blocks", {"1", "0"});
+    EXPECT_EQ(Live("destroyableBlockPre"), 1);
+    Press("Jump");
+    ASSERT_TRUE(FramesUntil([&] { return !BlockSprite()->enabled(); }, 60)) << "never hit";
+    Release("Jump");
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits);
+    EXPECT_EQ(Live("blockBreak1"), 1) << "the pieces of its own look";
+    EXPECT_EQ(Live("destroyableBlockPre"), 1) << "the object lives a moment longer";
+    Seconds(0.2);
+    EXPECT_EQ(Live("destroyableBlockPre"), 0);
+    Seconds(1);
+    EXPECT_EQ(Live("blockBreak1"), 0);
+}
+
+TEST_F(BlockTest, ABreakableBlockWithAnItemReleasesItAndLooksSpentFromTheFirstHit) {
+    PlayWithBlock("destroyable_blocks", {"2", "coin"});
+    const int coins = GameManager::_gotCoin;
+    for (int hit = 1; hit <= 4; ++hit) {
+        JumpIntoIt();
+        int released = std::min(hit, block->NumberOfAllowedHits);
+        EXPECT_EQ(GameManager::_gotCoin, coins + released) << "hit " << hit;
+        EXPECT_EQ(BlockSprite()->sprite.rect.x, block->blockSpriteOff[2].rect.x);
+        EXPECT_TRUE(BlockSprite()->enabled());
+    }
+    EXPECT_EQ(block->numberOfHitsLeft, 0);
+    EXPECT_EQ(Live("destroyableBlockPre"), 1) << "never shatters";
+}
+
+TEST_F(BlockTest, ABonusBlockGivesThreeCoinsAndThenShowsItIsSpent) {
+    PlayWithBlock("bonus_blocks", {"coin"});
+    ASSERT_EQ(block->NumberOfAllowedHits, 3);
+    const int coins = GameManager::_gotCoin;
+    for (int hit = 1; hit <= 3; ++hit) {
+        EXPECT_FALSE(Off());
+        JumpIntoIt();
+    }
+    EXPECT_EQ(GameManager::_gotCoin, coins + 3);
+    EXPECT_TRUE(Off());
+    JumpIntoIt();
+    EXPECT_EQ(GameManager::_gotCoin, coins + 3);
+    EXPECT_EQ(GameManager::CoinsThisAttempt(), 3);
+}
+
+TEST_F(BlockTest, ABonusBlockWithoutItemBumpsForever) {
+    PlayWithBlock("bonus_blocks", {"none"});
+    const float y = block->transform().position().y;
+    for (int hit = 0; hit < 4; ++hit) {
+        Press("Jump");
+        EXPECT_TRUE(FramesUntil([&] { return block->transform().position().y > y + 0.1f; }, 60)) << "hit " << hit;
+        Release("Jump");
+        Seconds(1);
+        EXPECT_NEAR(block->transform().position().y, y, 1e-4);
+    }
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits);
+    EXPECT_FALSE(Off());
+}
+
+// ---- the hit rule, called directly ----
+
+class HitRuleTest : public BlockTest {
+protected:
+    engine::Collider2D& Hitter(float dx, float dy) {
+        engine::GameObject* o = engine.scene().CreateObject("hitter");
+        o->AddComponent<engine::CharacterMotor>()->SetEnabled(false);
+        auto* box = o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.1f, 0.1f});
+        box->SetEnabled(false);
+        engine::Vector3 at = block->transform().position();
+        o->transform().SetPosition({at.x + dx, at.y + dy, 0});
+        return *box;
+    }
+};
+
+TEST_F(HitRuleTest, OnlyAMotorStrictlyBelowAndWithinDeltaSideways) {
+    PlayWithBlock("bonus_blocks", {"coin"});
+    ASSERT_FLOAT_EQ(block->delta, 1.0f);
+    struct Case {
+        float dx, dy;
+        bool counts;
+    };
+    const Case cases[] = {
+        {0, -1, true}, {1.0f, -1, true}, {-1.0f, -1, true}, {1.01f, -1, false}, {-1.01f, -1, false},
+        {0, 0, false},  // at the block's height
+        {0, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        int before = block->numberOfHitsLeft;
+        if (before == 0) block->numberOfHitsLeft = before = 3;
+        block->OnTriggerEnter2D(Hitter(c.dx, c.dy));
+        EXPECT_EQ(block->numberOfHitsLeft, c.counts ? before - 1 : before) << c.dx << ", " << c.dy;
+    }
+    // Something without a motor never hits.
+    engine::GameObject* plain = engine.scene().CreateObject("plain");
+    plain->transform().SetPosition(block->transform().position() + engine::Vector3{0, -1, 0});
+    auto* box = plain->AddComponent<engine::BoxCollider2D>();
+    box->SetEnabled(false);
+    int before = block->numberOfHitsLeft;
+    block->OnTriggerEnter2D(*box);
+    EXPECT_EQ(block->numberOfHitsLeft, before);
+}
+
+TEST_F(HitRuleTest, AMushroomBlockDrawsOnceAndAlwaysReleasesTheSameItem) {
+    std::set<std::string> drawn;
+    TestMap map(40);
+    map.Ground();
+    for (int i = 0; i < 16; ++i) map.Point("bonus_blocks", 4 + 2 * i, 6, {"mush"});
+    Play(map.Text());
+    for (Block* b : engine.scene().FindComponents<Block>()) {
+        block = b;
+        std::set<std::string> released;
+        for (int hit = 0; hit < 3; ++hit) {
+            b->OnTriggerEnter2D(Hitter(0, -1));
+            Frames(1);
+        }
+        for (const auto& o : engine.scene().objects())
+            if (o->templateName == "mushroomPre" || o->templateName == "flowerPre")
+                if (std::fabs(o->transform().position().x - b->transform().position().x) < 0.01f &&
+                    o->transform().position().y > b->transform().position().y - 0.5f)
+                    released.insert(o->templateName);
+        EXPECT_EQ(released.size(), 1u);
+        drawn.insert(released.begin(), released.end());
+        Seconds(0.3);
+    }
+    EXPECT_EQ(drawn.size(), 2u) << "one draw in four gives the flower";
+}
+
+TEST_F(HitRuleTest, ABonusBlockWithNoHitsShowsSpentFromTheStartAndNeverReacts) {
+    Play(TestMap(40).Ground().Text());
+    engine::GameObject* o = engine.scene().Instantiate(game::content::BlockTemplate("destroyableBlockPre"), {5, -10, 0});
+    block = o->GetComponent<Block>();
+    block->currentBlockType = BLOCK_TYPE::BONUS_BLOCK;
+    block->currentItemGenerateType = ITEM_GENERATE_TYPE::COIN;
+    block->NumberOfAllowedHits = 0;
+    Frames(1);
+    EXPECT_TRUE(Off());
+    const int coins = GameManager::_gotCoin;
+    block->OnTriggerEnter2D(Hitter(0, -1));
+    EXPECT_EQ(GameManager::_gotCoin, coins);
+}
+
+TEST_F(BlockTest, AReleasedCoinShootsUpEightCellsAndFallsBackInHalfASecond) {
+    PlayWithBlock("bonus_blocks", {"coin"});
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    ASSERT_TRUE(FramesUntil([&] { return FirstLive("coinPopPre") != nullptr; }, 60));
+    engine::GameObject* coin = FirstLive("coinPopPre");
+    const float y = block->transform().position().y;
+    float top = y;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        if (!FirstLive("coinPopPre")) break;
+        top = std::max(top, coin->transform().position().y);
+        EXPECT_FALSE(coin->GetComponent<engine::Collider2D>()->enabled());
+    }
+    EXPECT_NEAR(top, y + 8, 0.6f);
+    EXPECT_NEAR(coin->transform().position().y, y, 0.01f) << "back at the block";
+    Seconds(0.2);
+    EXPECT_EQ(Live("coinPopPre"), 0) << "gone once it has fallen back";
+}
+
+// ---- stand blocks ----
+
+TEST_F(BlockTest, AStandBlockCrumblesUnderTheCharacterAndIsGoneAfterThreeSteps) {
+    // A bridge of stand blocks over a pit; the character lands on the middle one.
+    Play(TestMap(40).Rect("physics", 0, 14, 5, 4).Rect("physics", 8, 14, 32, 4).Point("player", 2, 13)
+             .Point("stand_destroy_blocks", 5, 14).Point("stand_destroy_blocks", 6, 14)
+             .Point("stand_destroy_blocks", 7, 14).Text());
+    const float step = game::content::BlockTuning::StandBlockTimeToBreak;
+    player->transform().SetPosition({6.5f, -12, 0});
+    ASSERT_TRUE(FramesUntil([&] { return player->controller()->State().IsGrounded; }, 60));
+    EXPECT_EQ(Live("standDestroyPre"), 3);
+    Seconds(3 * step - 0.05);
+    EXPECT_EQ(Live("standDestroyPre"), 3);
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+    Seconds(0.1);
+    EXPECT_LE(Live("standDestroyPre"), 2) << "the one stood on is gone";
+    Seconds(0.5);
+    EXPECT_LT(At().y, -14) << "falls into the pit";
+}
+
+TEST_F(BlockTest, StandBlockTimingFollowsItsStepTime) {
+    Play(TestMap(40).Ground().Point("stand_destroy_blocks", 10, 10).Text());
+    auto* stand = engine.scene().FindComponent<game::StandBlock>();
+    ASSERT_NE(stand, nullptr);
+    stand->_timeToBreak = 0.5f;
+    player->transform().SetPosition({10.5f, -8.5f, 0});
+    ASSERT_TRUE(FramesUntil([&] { return player->controller()->State().IsGrounded; }, 60));
+    Seconds(1.45);
+    EXPECT_TRUE(stand->gameObject().activeSelf());
+    EXPECT_EQ(stand->GetComponent<engine::SpriteRenderer>()->sprite.rect.x, stand->frame[2].rect.x);
+    Seconds(0.1);
+    EXPECT_FALSE(stand->gameObject().activeSelf());
+}
+
+// ---- coins and items on the ground ----
+
+TEST_F(HitRuleTest, PowerUpsRiseOutOfTheBlockAndAreTakenOnceFromItsTop) {
+    struct Case {
+        const char* item;
+        const char* released;
+        float rise;  // seconds
+    };
+    TestMap map(40);
+    map.Ground().Point("bonus_blocks", 10, 10, {"star"}).Point("bonus_blocks", 20, 10, {"flower"});
+    Play(map.Text());
+    const Case cases[] = {{"star", "starPre", 0.15f}, {"flower", "flowerPre", 0.15f}};
+    std::vector<Block*> blocks = engine.scene().FindComponents<Block>();
+    ASSERT_EQ(blocks.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.item);
+        block = blocks[i];
+        block->OnTriggerEnter2D(Hitter(0, -1));
+        engine::GameObject* item = FirstLive(c.released);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(item->GetComponent<engine::Collider2D>()->enabled()) << "not while rising";
+        Seconds(c.rise + 0.05);
+        EXPECT_NEAR(item->transform().position().y, block->transform().position().y + 1, 1e-4);
+        EXPECT_TRUE(item->GetComponent<engine::Collider2D>()->enabled());
+        // Onto the block, where the item waits.
+        player->transform().SetPosition({block->transform().position().x + 0.5f, -8.5f, 0});
+        Seconds(0.5);
+        EXPECT_EQ(Live(c.released), 0);
+    }
+    EXPECT_TRUE(player->hasShield);
+    EXPECT_EQ(player->currentState, CharacterBehavior::FLOWER);
+}
+
+// ---- coins and the walking mushroom ----
+
+class ItemTest : public HitRuleTest {
+protected:
+    // A mushroom as a block releases it, standing at a cell corner; its motor takes over at once.
+    game::Mushroom* MushroomAt(float x, float y, std::function<void(game::Mushroom&)> tune = {}) {
+        engine::Template t = blockTemplate;
+        if (tune) {
+            engine::Template base = t;
+            t.build = [base, tune](engine::GameObject& o) {
+                base.build(o);
+                tune(*o.GetComponent<game::Mushroom>());
+            };
+        }
+        return engine.scene().Instantiate(t, {x, y, 0})->GetComponent<game::Mushroom>();
+    }
+    void PlayWith(TestMap map) {
+        map.Point("bonus_blocks", 39, 2, {"mush"});  // only for its item templates
+        Play(map.Text());
+        blockTemplate = engine.scene().FindComponent<Block>()->itemGenerate[2];
+    }
+    float LookScale(game::Mushroom& m) { return m._look->transform().localScale().x; }
+    engine::Template blockTemplate;
+};
+
+TEST_F(ItemTest, ACoinIsCollectedOnceAndOnlyByTheCharacter) {
+    PlayWith(std::move(TestMap(40).Ground().Point("coins", 6, 13).Point("coins", 14, 13)));
+    const int coins = GameManager::_gotCoin;
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return Live("coinPre") == 1; }, 120));
+    EXPECT_EQ(GameManager::_gotCoin, coins + 1);
+    Walk(0);
+    // A mushroom walking through the other coin leaves it where it is.
+    game::Mushroom* m = MushroomAt(11, -13);
+    ASSERT_TRUE(FramesUntil([&] { return m->transform().position().x > 16; }, 300));
+    EXPECT_EQ(Live("coinPre"), 1);
+    EXPECT_EQ(GameManager::_gotCoin, coins + 1);
+}
+
+TEST_F(ItemTest, TheMushroomTurnsAtAWallAndMirrors) {
+    PlayWith(std::move(TestMap(40).Ground().Rect("physics", 20, 10, 1, 4)));
+    game::Mushroom* m = MushroomAt(15, -13);
+    ASSERT_GT(m->Speed, 0);
+    EXPECT_GT(LookScale(*m), 0);
+    ASSERT_TRUE(FramesUntil([&] { return m->_direction.x < 0; }, 300)) << "never turned";
+    EXPECT_LT(LookScale(*m), 0);
+    const float turnedAt = m->transform().position().x;
+    EXPECT_NEAR(turnedAt, 19 - 0.1f, 0.2f) << "its box against the wall";
+    Seconds(0.5);
+    EXPECT_LT(m->transform().position().x, turnedAt - 0.5f);
+}
+
+TEST_F(ItemTest, TheMushroomWalksOffALedgeUnlessItAvoidsFalling) {
+    // Ground up to column 20, then a pit.
+    PlayWith(std::move(TestMap(40).Rect("physics", 0, 14, 20, 4).Point("player", 2, 13)));
+    game::Mushroom* walker = MushroomAt(16, -13);
+    Seconds(3);
+    EXPECT_LT(walker->transform().position().y, -15) << "fell";
+    game::Mushroom* careful = MushroomAt(16, -13, [](game::Mushroom& m) { m.AvoidFalling = true; });
+    Seconds(3);
+    EXPECT_NEAR(careful->transform().position().y, -13, 0.05f);
+    EXPECT_LT(careful->transform().position().x, 20);
+    game::Mushroom* still = MushroomAt(10, -11, [](game::Mushroom& m) { m.Speed = 0; });
+    Seconds(1);
+    EXPECT_NEAR(still->transform().position().x, 10, 1e-4);
+    EXPECT_NEAR(still->transform().position().y, -13, 0.05f) << "still falls";
+}
+
+TEST_F(ItemTest, TheMushroomGivesTheMushroomPower) {
+    PlayWith(std::move(TestMap(40).Ground()));
+    MushroomAt(6, -13);
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return Live("mushroomPre") == 0; }, 300));
+    EXPECT_EQ(player->currentState, CharacterBehavior::MUSHROOM);
+}
+
+}  // namespace
