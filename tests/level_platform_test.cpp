@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "common/Layers.h"
-#include "enemies/GiveDamageToPlayer.h"
 #include "level/FallDown.h"
 #include "level/PathMovement.h"
 #include "platform/core/Engine.h"
@@ -331,9 +330,7 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
         SCOPED_TRACE("Level" + std::to_string(level));
         Play(level);
         camera->FollowsPlayer = false;
-        // The rides are about the platforms: the level's enemies and their throws stay out of them.
-        for (const auto& o : engine.scene().objects())
-            if (o->GetComponent<game::GiveDamageToPlayer>()) o->SetActive(false);
+        ClearEnemies();  // the rides are about the platforms
         for (GameObject* platform : Platforms()) {
             SCOPED_TRACE(platform->name);
             // The view may have to come along so that the player's bounds hold him there.
