@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ParticleLIfe.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -25,7 +24,6 @@ using engine::AnimatorParameterType;
 using Conditions = std::vector<AnimatorCondition>;
 
 constexpr int kPlayerSortingOrder = 5;
-constexpr int kEffectSortingOrder = 6;
 // Frames hang from the body's top: their bottom edge is one cell below the object's position.
 constexpr engine::Vector2 kFeet{0, -1};
 
@@ -169,26 +167,6 @@ void BuildCharacter(engine::GameObject& player) {
     // The edges follow the view: the player never walks out of it, even once the view has stopped.
     bounds->Right = PlayerBounds::BoundsBehavior::Constrain;
 }
-
-namespace {
-
-engine::Template OneShotEffect(const char* name, const char* frames, engine::Vector2 centreOrFeet, bool centred,
-                               float frameRate, bool loop, float life) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        auto sheet = Sheet("fx");
-        std::vector<engine::Sprite> sprites =
-            centred ? CentredFrames(sheet.get(), frames, centreOrFeet) : PlacedFrames(sheet.get(), frames, centreOrFeet);
-        auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
-        if (!sprites.empty()) r->sprite = sprites.front();
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("play", AnimationClip::FromFrames(frames, std::move(sprites), frameRate, loop));
-        o.AddComponent<engine::Animator>(c);
-        o.AddComponent<ParticleLIfe>()->timeLife = life;
-    });
-}
-
-}  // namespace
 
 engine::Template TouchTheGroundEffect() {
     return OneShotEffect("TouchTheGroundEffect", "land", {0, 0}, false, 16, false, 0.3f);
