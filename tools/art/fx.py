@@ -1,4 +1,5 @@
-"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof."""
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, fireball burst,
+water splash."""
 from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
@@ -61,6 +62,38 @@ def poof(f):
     return c
 
 
+def burst(f):
+    """The flower's fireball going out: a ring of embers that widens and cools."""
+    c = Canvas(16, 16)
+    r = [2, 4, 5, 6][f]
+    hot = [rgb('#fff3b0'), rgb('#ffd84a'), rgb('#ff8a1f'), rgb('#c8322e', 150)][f]
+    c.circle(8, 8, max(1, 3 - f), rgb('#ffffff', [255, 200, 120, 0][f]))
+    for i in range(8):
+        dx, dy = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)][i]
+        k = r if dx == 0 or dy == 0 else (r * 7) // 10
+        c.rect(8 + dx * k - 1 + (1 if dx < 0 else 0), 8 + dy * k - 1 + (1 if dy < 0 else 0), 2, 2, hot)
+    return c
+
+
+def splash(f):
+    """Water thrown up where the character goes in or out: a crown of drops rising and falling back."""
+    c = Canvas(32, 32)
+    foam = rgb('#e8f6ff', [255, 240, 200, 130][f])
+    blue = rgb('#6cc4f0', [255, 230, 190, 120][f])
+    h = [6, 12, 14, 10][f]
+    spread = [4, 7, 10, 12][f]
+    for side in (-1, 1):
+        for j, dx in enumerate((spread, spread // 2 + 1)):
+            top = 31 - h + j * 3
+            x = 16 + side * dx
+            c.rect(x - 1, top, 2, 31 - top, blue)
+            c.rect(x - 1, top, 2, 2, foam)
+            if f >= 2:
+                c.rect(x + side * 2, top - 2 + f, 2, 2, foam)  # drops leaving the crown
+    c.rect(16 - spread, 29, 2 * spread, 3, foam)
+    return c
+
+
 def generate():
     s = Sheet('fx', 256)
     s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
@@ -68,5 +101,7 @@ def generate():
     s.add_clip('land', [landing(f) for f in range(4)], (0.5, 0.0))
     s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('burst', [burst(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('splash', [splash(f) for f in range(4)], (0.5, 0.0))
     png, atlas = s.build()
     return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}
