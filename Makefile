@@ -5,7 +5,7 @@ ARGS ?=
 # Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench web clean
 
 all: build
 
@@ -37,5 +37,10 @@ bench: deps $(BUILD)/Makefile
 	cmake --build $(BUILD) -j $(JOBS) --target castle_bench
 	$(BUILD)/castle_bench
 
+# The game for the browser: build-web/index.html (serve the folder over HTTP and open it).
+web:
+	@./scripts/install-deps web
+	./scripts/build-web build-web
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-web

@@ -118,6 +118,12 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
     engine::SettingsStore::SetInstance(store.get());
+    engine::StateReport::Add("settings", [](engine::JsonWriter& w) {
+        w.BeginObject();
+        if (engine::SettingsStore::HasInstance())
+            for (const auto& [key, value] : engine::SettingsStore::Instance().Entries()) w.Field(key, value);
+        w.EndObject();
+    });
     std::string dataDir = options.dataDir;
     if (dataDir.empty() && store->persistent()) dataDir = engine::SettingsStore::UserDataDir();
     engine::Config config = engine::Config::LoadForGame(CASTLE_ASSETS_DIR, dataDir);

@@ -3,9 +3,9 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/core/Engine.h"
+#include "platform/core/MainLoop.h"
 #include "platform/render/Display.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
@@ -24,14 +24,6 @@ bool NoDisplay() {
 #else
     return false;
 #endif
-}
-// With vsync the display paces the loop; the target frame rate caps it where vsync is off.
-void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart) {
-    int fps = engine.time().targetFrameRate();
-    if (fps <= 0) return;
-    auto budget = std::chrono::duration<double>(1.0 / fps);
-    auto spent = std::chrono::steady_clock::now() - frameStart;
-    if (spent < budget) std::this_thread::sleep_for(budget - spent);
 }
 }  // namespace
 
@@ -55,8 +47,10 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     ui.Attach(display);
     engine::Renderer renderer(display);
     auto last = std::chrono::steady_clock::now();
-    for (int64_t frame = 0; !options.frames || frame < *options.frames; ++frame) {
-        if (!display.PumpEvents() || engine.quitRequested()) break;
+    int64_t frame = 0;
+    engine::RunFrameLoop(engine, [&] {
+        if ((options.frames && frame >= *options.frames) || !display.PumpEvents() || engine.quitRequested())
+            return false;
         auto now = std::chrono::steady_clock::now();
         engine.Step(std::chrono::duration<double>(now - last).count());
         last = now;
@@ -65,8 +59,9 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
         if (lastFrame && !options.screenshotFile.empty() && !display.SaveScreenshot(options.screenshotFile))
             screenshotFailed = true;
         display.Present();
-        PaceFrame(engine, now);
-    }
+        ++frame;
+        return true;
+    });
     // The display goes first; nothing may keep listening to it.
     ui.Detach();
     display.RemoveEventListener(inputListener);

@@ -10,6 +10,7 @@
 
 #include "platform/audio/AudioBackend.h"
 #include "platform/core/Log.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -167,6 +168,7 @@ std::unique_ptr<AudioBackend> OpenMixerAudioBackend(std::string* error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
+    browser::UnlockAudioOnFirstTouch();
     return std::make_unique<MixerAudioBackend>();
 }
 

@@ -30,9 +30,11 @@ public:
 
     JsonWriter& Field(const std::string& key, const std::string& value) { return Key(key).String(value); }
     JsonWriter& Field(const std::string& key, const char* value) { return Key(key).String(value); }
+    // Integers by their built-in names: int64_t and size_t are different ones on different machines.
     JsonWriter& Field(const std::string& key, int value) { return Key(key).Int(value); }
-    JsonWriter& Field(const std::string& key, int64_t value) { return Key(key).Int(value); }
-    JsonWriter& Field(const std::string& key, uint64_t value) { return Key(key).UInt(value); }
+    JsonWriter& Field(const std::string& key, long value) { return Key(key).Int(value); }
+    JsonWriter& Field(const std::string& key, long long value) { return Key(key).Int(value); }
+    JsonWriter& Field(const std::string& key, unsigned long value) { return Key(key).UInt(value); }
     JsonWriter& Field(const std::string& key, unsigned long long value) { return Key(key).UInt(value); }
     JsonWriter& Field(const std::string& key, double value) { return Key(key).Double(value); }
     JsonWriter& Field(const std::string& key, float value) { return Key(key).Double(value); }

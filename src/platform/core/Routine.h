@@ -10,11 +10,12 @@
 // seconds of game time (frozen while the time scale is 0), of real time, for the next fixed step,
 // until a condition holds, or for another routine to finish. It stops silently when its
 // component's object is removed or deactivated.
-#include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "platform/core/Coroutine.h"
 
 namespace engine {
 

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -35,6 +36,8 @@ VirtualInput::VirtualInput(Engine& engine)
       buttonNames_(InputTable::Current().buttons),
       touch_(InputTable::Current().touchZones) {
     const InputTable& table = InputTable::Current();
+    if (table.axes.empty() && table.buttons.empty())
+        Log::Warning("input: no input table installed (InputTable::Install); nothing can be read");
     stickX_ = AxisIndex(table.stickX);
     stickY_ = AxisIndex(table.stickY);
     stickDown_ = ButtonIndex(table.stickDownButton);
@@ -85,7 +88,7 @@ bool VirtualInput::EnableControllers() {
 }
 
 void VirtualInput::DetectTouchScreen() {
-    if (SDL_GetNumTouchDevices() > 0) touch_.Show();
+    if (SDL_GetNumTouchDevices() > 0 || browser::HasTouchScreen()) touch_.Show();
 }
 
 float VirtualInput::GetAxis(const std::string& name) const {

@@ -148,7 +148,6 @@ private:
     MotorState state_;
     Ref<Collider2D> standingOn_;
     Ref<Component> platform_;  // the IMovingPlatform component carrying us
-    bool detached_ = false;
 
     LayerMask startPlatformMask_;
     bool collisionsOff_ = false;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -110,6 +112,10 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, SettingsJournal journal) {
     auto store = OpenInMemory();
+#ifdef __EMSCRIPTEN__
+    // The browser's file system has no shared memory for the write-ahead log's index.
+    journal = SettingsJournal::Delete;
+#endif
     store->journal_ = journal;
     std::string dir = dataDir.empty() ? UserDataDir() : dataDir;
     if (dir.empty()) {
@@ -385,6 +391,12 @@ int32_t SettingsStore::GetInt(const std::string& key, int32_t defaultValue) cons
 
 bool SettingsStore::HasKey(const std::string& key) const { return cache_.count(key) != 0; }
 
+std::vector<std::pair<std::string, int32_t>> SettingsStore::Entries() const {
+    std::vector<std::pair<std::string, int32_t>> entries(cache_.begin(), cache_.end());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 bool SettingsStore::Write(sqlite3_stmt* statement, const std::string& key, const int32_t* value) {
     sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (value) sqlite3_bind_int(statement, 2, *value);
@@ -429,12 +441,16 @@ bool SettingsStore::SetInt(const std::string& key, int32_t value) {
     auto it = cache_.find(key);
     if (it != cache_.end() && it->second == value && !unsaved_.count(key)) return true;  // already on disk
     cache_[key] = value;
-    return SaveAll(key, &value);
+    bool saved = SaveAll(key, &value);
+    if (db_) browser::FlushSavedFiles();
+    return saved;
 }
 
 bool SettingsStore::DeleteKey(const std::string& key) {
     if (cache_.erase(key) == 0 && !unsaved_.count(key)) return true;
-    return SaveAll(key, nullptr);
+    bool saved = SaveAll(key, nullptr);
+    if (db_) browser::FlushSavedFiles();
+    return saved;
 }
 
 }  // namespace engine

@@ -19,6 +19,8 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -64,6 +66,9 @@ public:
     bool DeleteKey(const std::string& key);
 
     // Writing to the file right now (false in memory, and while the file cannot be written).
+    // Every key with its value, sorted by key.
+    std::vector<std::pair<std::string, int32_t>> Entries() const;
+
     bool persistent() const { return db_ != nullptr; }
     // Changes made while the file could not be written, not yet on disk.
     size_t unsaved() const { return unsaved_.size(); }
