@@ -81,6 +81,7 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator() {
     for (const Outfit& o : outfits) {
         std::string p = o.name;
         c->AddState(p + "_idle", clip(p + "_idle", 1));
+        c->AddState(p + "_lookup", clip(p + "_lookup", 1));
         c->AddState(p + "_walk", clip(p + "_run", 10));
         c->AddState(p + "_run", clip(p + "_run", 16));
         c->AddState(p + "_crouch", clip(p + "_crouch", 1));
@@ -99,11 +100,17 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator() {
         c->AddAnyStateTransition(p + "_fall", o.when + inAir + Conditions{AnimatorCondition::IsFalse("Diving"),
                                                                           AnimatorCondition::Less("vSpeed", -0.001f)});
         c->AddAnyStateTransition(p + "_crouch", o.when + onGround + Conditions{AnimatorCondition::IsTrue("Crouching")});
-        c->AddAnyStateTransition(p + "_run", o.when + standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f),
-                                                                            AnimatorCondition::IsTrue("Running")});
-        c->AddAnyStateTransition(p + "_walk", o.when + standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f),
-                                                                             AnimatorCondition::IsFalse("Running")});
-        c->AddAnyStateTransition(p + "_idle", o.when + standing + Conditions{AnimatorCondition::Less("Speed", 0.1f)});
+        // Walking or running into a wall goes nowhere: he stands.
+        const Conditions moving = standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f)};
+        const Conditions free = moving + Conditions{AnimatorCondition::IsFalse("CollidingLeft"),
+                                                    AnimatorCondition::IsFalse("CollidingRight")};
+        c->AddAnyStateTransition(p + "_run", o.when + free + Conditions{AnimatorCondition::IsTrue("Running")});
+        c->AddAnyStateTransition(p + "_walk", o.when + free + Conditions{AnimatorCondition::IsFalse("Running")});
+        for (const char* side : {"CollidingLeft", "CollidingRight"})
+            c->AddAnyStateTransition(p + "_idle", o.when + moving + Conditions{AnimatorCondition::IsTrue(side)});
+        const Conditions still = standing + Conditions{AnimatorCondition::Less("Speed", 0.1f)};
+        c->AddAnyStateTransition(p + "_idle", o.when + still + Conditions{AnimatorCondition::IsFalse("LookingUp")});
+        c->AddAnyStateTransition(p + "_lookup", o.when + still + Conditions{AnimatorCondition::IsTrue("LookingUp")});
     }
     c->SetDefaultState("small_idle");
     return c;
