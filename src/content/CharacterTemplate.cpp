@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ParticleLIfe.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -27,7 +26,6 @@ using engine::AnimatorParameterType;
 using Conditions = std::vector<AnimatorCondition>;
 
 constexpr int kPlayerSortingOrder = 5;
-constexpr int kEffectSortingOrder = 6;
 // Frames hang from the body's top: their bottom edge is one cell below the object's position.
 constexpr engine::Vector2 kFeet{0, -1};
 
@@ -180,26 +178,6 @@ void BuildCharacter(engine::GameObject& player) {
     bounds->Right = PlayerBounds::BoundsBehavior::Constrain;
 }
 
-namespace {
-
-engine::Template OneShotEffect(const char* name, const char* frames, engine::Vector2 centreOrFeet, bool centred,
-                               float frameRate, bool loop, float life) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        auto sheet = Sheet("fx");
-        std::vector<engine::Sprite> sprites =
-            centred ? CentredFrames(sheet.get(), frames, centreOrFeet) : PlacedFrames(sheet.get(), frames, centreOrFeet);
-        auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
-        if (!sprites.empty()) r->sprite = sprites.front();
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("play", AnimationClip::FromFrames(frames, std::move(sprites), frameRate, loop));
-        o.AddComponent<engine::Animator>(c);
-        o.AddComponent<ParticleLIfe>()->timeLife = life;
-    });
-}
-
-}  // namespace
-
 engine::Template TouchTheGroundEffect() {
     return OneShotEffect("TouchTheGroundEffect", "land", {0, 0}, false, 16, false, 0.3f);
 }
@@ -208,16 +186,12 @@ engine::Template ShotBurstEffect() {
     return OneShotEffect("ShotBurstEffect", "burst", {0, 0}, true, 16, false, 0.25f);
 }
 
-engine::Template WaterSplashEffect() {
-    return OneShotEffect("WaterSplashEffect", "splash", {0, -0.5f}, false, 12, false, 0.35f);
-}
-
 engine::Template FireballShot() {
     return engine::Template("FireballShot", [](engine::GameObject& o) {
         auto sheet = Sheet("objects");
         std::vector<engine::Sprite> frames = CentredFrames(sheet.get(), "fireball", {0, 0});
         auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
+        r->sortingOrder = kEffectOrder;
         if (!frames.empty()) r->sprite = frames.front();
         o.AddComponent<engine::Animator>(LoopController("fireball", std::move(frames), 16));
         o.AddComponent<engine::BoxCollider2D>(engine::Vector2{0.4f, 0.4f})->isTrigger = true;

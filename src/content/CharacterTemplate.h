@@ -49,7 +49,5 @@ engine::Template HurtEffect();
 // The flower's fireball and the embers it leaves where it goes out.
 engine::Template FireballShot();
 engine::Template ShotBurstEffect();
-// Water thrown up where the character goes into or out of water (removes itself).
-engine::Template WaterSplashEffect();
 
 }  // namespace game::content

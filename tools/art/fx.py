@@ -1,5 +1,5 @@
-"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, fireball burst,
-water splash."""
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, water splash,
+fireball burst."""
 from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
@@ -62,6 +62,28 @@ def poof(f):
     return c
 
 
+def splash(f):
+    """Water thrown up where the player goes in or comes out: a crown, then flying and falling drops."""
+    c = Canvas(32, 32)
+    a = [240, 230, 200, 130][f]
+    body = rgb('#7ac4ff', a)
+    foam = rgb('#e0f4ff', a)
+    h = [6, 12, 9, 4][f]                      # height of the crown
+    for side in (-1, 1):
+        for i, dx in enumerate((3, 7, 11)):
+            top = 31 - h + (2 - i) * 2
+            c.rect(16 + side * dx - 1, top, 2, 32 - top, body)
+            c.set(16 + side * dx - 1, top, foam)
+    c.rect(6, 29, 20, 3, body)
+    if f >= 1:                                 # drops leaving the crown
+        rise = [0, 10, 16, 12][f]
+        spread = [0, 8, 12, 14][f]
+        for side in (-1, 1):
+            c.circle(16 + side * spread, 30 - rise, 1 if f == 3 else 2, foam)
+            c.circle(16 + side * (spread - 5), 28 - rise - 3, 1, body)
+    return c
+
+
 def burst(f):
     """The flower's fireball going out: a ring of embers that widens and cools."""
     c = Canvas(16, 16)
@@ -75,25 +97,6 @@ def burst(f):
     return c
 
 
-def splash(f):
-    """Water thrown up where the character goes in or out: a crown of drops rising and falling back."""
-    c = Canvas(32, 32)
-    foam = rgb('#e8f6ff', [255, 240, 200, 130][f])
-    blue = rgb('#6cc4f0', [255, 230, 190, 120][f])
-    h = [6, 12, 14, 10][f]
-    spread = [4, 7, 10, 12][f]
-    for side in (-1, 1):
-        for j, dx in enumerate((spread, spread // 2 + 1)):
-            top = 31 - h + j * 3
-            x = 16 + side * dx
-            c.rect(x - 1, top, 2, 31 - top, blue)
-            c.rect(x - 1, top, 2, 2, foam)
-            if f >= 2:
-                c.rect(x + side * 2, top - 2 + f, 2, 2, foam)  # drops leaving the crown
-    c.rect(16 - spread, 29, 2 * spread, 3, foam)
-    return c
-
-
 def generate():
     s = Sheet('fx', 256)
     s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
@@ -101,7 +104,7 @@ def generate():
     s.add_clip('land', [landing(f) for f in range(4)], (0.5, 0.0))
     s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
-    s.add_clip('burst', [burst(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('splash', [splash(f) for f in range(4)], (0.5, 0.0))
+    s.add_clip('burst', [burst(f) for f in range(4)], (0.5, 0.5))
     png, atlas = s.build()
     return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}
