@@ -80,7 +80,11 @@ TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
         if (x > 0) stop = std::min(stop, x - w / 2);
     // A little before it, with the character in the middle of the view; then run right for a while.
     camera->JumpCamera({stop - 2, camera->transform().position().y, camera->transform().position().z});
-    PlaceAt(camera->transform().position().x, -1);
+    // Past the castle gate (which would end the level), so that nothing but the view holds him.
+    float x = camera->transform().position().x;
+    for (const auto& o : engine.scene().objects())
+        if (o->name == "Gate" && !o->isDestroyed()) x = std::max(x, o->transform().position().x + 3);
+    PlaceAt(x, -1);
     input.SetAxis("Horizontal", 1);
     input.PressButton("Run");
     bool heldAtTheEdge = false;
