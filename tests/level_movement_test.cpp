@@ -124,13 +124,18 @@ TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
         if (frame % 40 == 0) input.PressButton("Jump");  // over what stands in the way
         if (frame % 40 == 20) input.ReleaseButton("Jump");
         Frames(1);
+        // Into the castle gate: the level is cleared and the character gone from the level.
+        if (!character->gameObject().activeSelf()) {
+            heldAtTheEdge = true;
+            break;
+        }
         if (character->BehaviorState.IsDead || character->goThrough) continue;
         ASSERT_TRUE(InsideTheView(*motor, *camera)) << "frame " << frame;
         heldAtTheEdge |= !camera->FollowsPlayer &&
                          motor->ColliderBottomPosition().x + motor->BoxSize().x / 2 >
                              camera->transform().position().x + w / 2 - 0.05f;
     }
-    EXPECT_TRUE(heldAtTheEdge) << "never reached the right edge of the stopped view";
+    EXPECT_TRUE(heldAtTheEdge) << "never reached the right edge of the stopped view (nor the castle gate)";
 }
 
 TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {

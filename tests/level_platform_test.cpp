@@ -330,6 +330,7 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
         SCOPED_TRACE("Level" + std::to_string(level));
         Play(level);
         camera->FollowsPlayer = false;
+        ClearEnemies();  // the rides are about the platforms
         for (GameObject* platform : Platforms()) {
             SCOPED_TRACE(platform->name);
             // The view may have to come along so that the player's bounds hold him there.
