@@ -57,6 +57,10 @@ void EventSystem::HandleEvent(const SDL_Event& e) {
     auto key = [this](Key k) { queue_.push_back({Kind::Key, 0, {}, k}); };
     switch (e.type) {
         case SDL_KEYDOWN:
+            if (capture_) {
+                if (!e.key.repeat) OfferKey(SDL_GetScancodeName(e.key.keysym.scancode));
+                break;
+            }
             switch (e.key.keysym.sym) {
                 case SDLK_LEFT: key(Key::Left); break;
                 case SDLK_RIGHT: key(Key::Right); break;
@@ -141,6 +145,13 @@ UIButton* EventSystem::ButtonAt(Vector2 viewPos) const {
 
 void EventSystem::ProcessQueued() {
     frame_ = engine_.time().frameCount();
+    if (capture_ && !capturedKeys_.empty()) {
+        auto onKey = std::move(capture_);
+        capture_ = nullptr;
+        std::string key = capturedKeys_.front();
+        onKey(key);
+    }
+    capturedKeys_.clear();
     std::vector<PointerEvent> events;
     events.swap(queue_);
     // A focused button that went away (its dialog closed) passes the focus on while keys are in use.
