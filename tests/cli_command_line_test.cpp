@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "game_fixture.h"
+#include "program_run.h"
 #include "platform/settings/SettingsStore.h"
 
 using app::CommandLine;
@@ -110,38 +111,6 @@ TEST(CommandLineTest, HelpListsEveryFlag) {
 }
 
 // ---- the castlerun program itself ----
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-ProgramRun RunCastlerun(const std::string& args, const std::string& env = "") {
-    char tmpl[] = "/tmp/castle_cli_err_XXXXXX";
-    int fd = mkstemp(tmpl);
-    close(fd);
-    std::string cmd = env + " " + CASTLERUN_EXE + " " + args + " 2>" + tmpl + " </dev/null";
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    FILE* e = fopen(tmpl, "r");
-    while (e && (n = fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
-    if (e) fclose(e);
-    unlink(tmpl);
-    return r;
-}
-
-std::string LastLine(const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    size_t nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
-}
 
 // A strict reader for one JSON value; top-level object members are collected as raw text.
 class JsonCheck {
@@ -277,13 +246,34 @@ TEST_F(CastlerunTest, HeadlessRunEndsWithAJsonStateLine) {
     std::string last = LastLine(r.out);
     std::map<std::string, std::string> members;
     ASSERT_TRUE(JsonCheck(last).ParseTopObject(members)) << last;
-    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["scene"], "\"Home\"");  // the game opens at home
     EXPECT_EQ(members["frames"], "10");
     EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
 
     // The same seed gives the same run.
     ProgramRun again = RunCastlerun("--headless --frames 10 --data-dir " + dir);
     EXPECT_EQ(LastLine(again.out), last);
+}
+
+TEST_F(CastlerunTest, ScriptsPressOnScreenButtonsAndTheAgreementIsKept) {
+    std::ofstream(dir + "/first.txt") << "3 ui Agree\n5 ui Play\n";
+    ProgramRun r = RunCastlerun("--headless --frames 10 --data-dir " + dir + " --input " + dir + "/first.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["page"], "1");
+    EXPECT_EQ(members["levels"].rfind("[{\"n\":1,\"unlocked\":true,\"stars\":0},{\"n\":2,\"unlocked\":false", 0), 0u)
+        << members["levels"];
+    EXPECT_EQ(members["dialog"], "null");
+
+    // The next start has no privacy dialog in the way; a level button starts the level.
+    std::ofstream(dir + "/second.txt") << "2 ui Play\n4 ui Level1\n";
+    r = RunCastlerun("--headless --frames 10 --data-dir " + dir + " --input " + dir + "/second.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["timer"].substr(0, 3), "299");
+    EXPECT_EQ(r.err.find("no button"), std::string::npos) << r.err;
 }
 
 TEST_F(CastlerunTest, WithoutADisplayTheGameFallsBackToHeadless) {

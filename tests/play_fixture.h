@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,7 +16,10 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
+#include "character_fixture.h"
 #include "common/GameManager.h"
+#include "enemies/GiveDamageToPlayer.h"
+#include "enemies/Snail.h"
 
 namespace play_test {
 
@@ -31,10 +33,8 @@ inline std::string ShippedMap(int level) {
     return text.str();
 }
 
-class PlayScene : public ::testing::Test {
+class PlayScene : public character_test::FrameWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60;
-
     void SetUp() override {
         store = SettingsStore::OpenInMemory();
         previousStore = SettingsStore::SetInstance(store.get());
@@ -55,27 +55,21 @@ protected:
         character = player->GetComponent<CharacterBehavior>();
         motor = player->GetComponent<CharacterMotor>();
         camera = game::CameraController::Instance();
-        engine.Step(kFrame);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            engine.Step(kFrame);
-        }
-        return condition();
+        engine.Step(character_test::kFrame);
     }
     // Puts the character at rest with his feet at (x, feetY).
     void PlaceAt(float x, float feetY) {
         character->RespawnAt({x, feetY - motor->ColliderBottomPosition().y + player->transform().position().y + 0.01f, 0});
         motor->SetForce({0, 0});
     }
+    // Takes the level's enemies (and what they have thrown) out, for runs about something else.
+    void ClearEnemies() {
+        for (const auto& o : engine.scene().objects())
+            if (o->GetComponent<game::GiveDamageToPlayer>() || o->GetComponent<game::Snail>()) o->SetActive(false);
+    }
     float Feet() const { return motor->ColliderBottomPosition().y; }
     Vector3 At() const { return player->transform().position(); }
 
-    Engine engine;
     VirtualInput& input = engine.GetSystem<VirtualInput>();
     std::unique_ptr<SettingsStore> store;
     SettingsStore* previousStore = nullptr;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "platform/ads/AdsStandIn.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
@@ -124,6 +128,24 @@ TEST_F(HudTest, PauseShowsTheBannerFreezesTheTimerAndSilencesTheMusic) {
     EXPECT_EQ(hud->timerText->text, "299");
 }
 
+TEST_F(HudTest, PressesAreRecordedByNameForTheReplay) {
+    Start();
+    std::string path = testing::TempDir() + "hud_presses.txt";
+    auto& input = engine.GetSystem<VirtualInput>();
+    ASSERT_TRUE(input.StartRecording(path));
+    unsigned long long frame = engine.time().frameCount() + 1;
+    Tap("Pause");
+    engine.GetSystem<EventSystem>().Back();  // the back key presses Resume
+    engine.Step(1.0 / 60);
+    input.StopRecording();
+    InputScript script = InputScript::Load(path);
+    ASSERT_TRUE(script.ok());
+    std::vector<InputEvent> taps;
+    for (const InputEvent& e : script.events())
+        if (!e.uiButton.empty()) taps.push_back(e);
+    EXPECT_EQ(taps, (std::vector<InputEvent>{{frame - 1, "ui", 0, false, "Pause"}, {frame, "ui", 0, false, "Resume"}}));
+}
+
 TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
     Start();
     engine.GetSystem<VirtualInput>().LoseFocus();
@@ -229,6 +251,25 @@ TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
         EXPECT_EQ(engine.scene().name(), "Game");
         EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);  // the level the next attempt loads
     }
+}
+
+TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
+    char tmpl[] = "/tmp/castle_progress_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    store = SettingsStore::Open(tmpl);
+    SettingsStore::SetInstance(store.get());
+    store->SetInt("Level", 1);
+    Start(1, 7);
+    hud->LevelClear();
+    Seconds(1.1);
+    store.reset();  // the program ends
+    store = SettingsStore::Open(tmpl);
+    SettingsStore::SetInstance(store.get());
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(store->GetInt("Star1"), 3);
+    EXPECT_EQ(store->GetInt("Coin"), 7);
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ParticleLIfe.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -12,7 +11,9 @@
 #include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/Bullet.h"
 #include "player/CharacterBehavior.h"
+#include "player/CharacterShoot.h"
 #include "session/PlayerBounds.h"
 
 namespace game::content {
@@ -25,7 +26,6 @@ using engine::AnimatorParameterType;
 using Conditions = std::vector<AnimatorCondition>;
 
 constexpr int kPlayerSortingOrder = 5;
-constexpr int kEffectSortingOrder = 6;
 // Frames hang from the body's top: their bottom edge is one cell below the object's position.
 constexpr engine::Vector2 kFeet{0, -1};
 
@@ -154,6 +154,14 @@ void BuildCharacter(engine::GameObject& player) {
     character->HurtEffect = HurtEffect();
     character->BigBodySize = {CharacterTuning::BodyWidth, CharacterTuning::BigBodyHeight};
 
+    // The flower's shooter; shots leave at hand height in front of the character.
+    auto* shooter = player.AddComponent<CharacterShoot>();
+    engine::GameObject* hand = player.scene().CreateObject("ShootPosition", &player);
+    hand->transform().SetLocalPosition({0.45f, -0.2f, 0});
+    shooter->shootPosition = hand;
+    shooter->FireRate = CharacterTuning::FireRate;
+    shooter->_bullet = FireballShot();
+
     // Head-room probe for standing up from a crouch: the upper half of the body.
     engine::GameObject* head = player.scene().CreateObject("Head", &player);
     head->layer = layers::Player;
@@ -170,28 +178,32 @@ void BuildCharacter(engine::GameObject& player) {
     bounds->Right = PlayerBounds::BoundsBehavior::Constrain;
 }
 
-namespace {
-
-engine::Template OneShotEffect(const char* name, const char* frames, engine::Vector2 centreOrFeet, bool centred,
-                               float frameRate, bool loop, float life) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        auto sheet = Sheet("fx");
-        std::vector<engine::Sprite> sprites =
-            centred ? CentredFrames(sheet.get(), frames, centreOrFeet) : PlacedFrames(sheet.get(), frames, centreOrFeet);
-        auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
-        if (!sprites.empty()) r->sprite = sprites.front();
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("play", AnimationClip::FromFrames(frames, std::move(sprites), frameRate, loop));
-        o.AddComponent<engine::Animator>(c);
-        o.AddComponent<ParticleLIfe>()->timeLife = life;
-    });
-}
-
-}  // namespace
-
 engine::Template TouchTheGroundEffect() {
     return OneShotEffect("TouchTheGroundEffect", "land", {0, 0}, false, 16, false, 0.3f);
+}
+
+engine::Template ShotBurstEffect() {
+    return OneShotEffect("ShotBurstEffect", "burst", {0, 0}, true, 16, false, 0.25f);
+}
+
+engine::Template FireballShot() {
+    return engine::Template("FireballShot", [](engine::GameObject& o) {
+        auto sheet = Sheet("objects");
+        std::vector<engine::Sprite> frames = CentredFrames(sheet.get(), "fireball", {0, 0});
+        auto* r = o.AddComponent<engine::SpriteRenderer>();
+        r->sortingOrder = kEffectOrder;
+        if (!frames.empty()) r->sprite = frames.front();
+        o.AddComponent<engine::Animator>(LoopController("fireball", std::move(frames), 16));
+        o.AddComponent<engine::BoxCollider2D>(engine::Vector2{0.4f, 0.4f})->isTrigger = true;
+        auto* shot = o.AddComponent<SimpleBullet>();
+        shot->Speed = CharacterTuning::ShotSpeed;
+        // Walls, blocks and enemies stop it; one-way ledges, items and coins do not.
+        shot->CollisionMask = engine::LayerMask::Bit(layers::Platforms) | engine::LayerMask::Bit(layers::Enemies) |
+                              engine::LayerMask::Bit(layers::MovingPlatforms);
+        shot->Damage = CharacterTuning::ShotDamage;
+        shot->TimeToLive = CharacterTuning::ShotTimeToLive;
+        shot->DestroyedEffect = ShotBurstEffect();
+    });
 }
 
 engine::Template HurtEffect() { return OneShotEffect("HurtEffect", "hurt", {0, 0.25f}, true, 12, true, 0.7f); }

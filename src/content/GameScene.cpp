@@ -6,6 +6,7 @@
 
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
+#include "content/EnemyTemplates.h"
 #include "content/HudLayout.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
@@ -162,6 +163,15 @@ void RegisterGameReport() {
         for (const auto& [name, count] : live) w.Field(name, count);
         w.EndObject();
     });
+    // Where the next respawn puts the player: the map's start or the last checkpoint touched.
+    engine::StateReport::Add("checkpoint", [](engine::JsonWriter& w) {
+        LevelManager* manager = LevelManager::Instance.get();
+        if (!manager) {
+            w.Null();
+            return;
+        }
+        w.BeginObject().Field("x", manager->currentCheckPoint.x).Field("y", manager->currentCheckPoint.y).EndObject();
+    });
     // The background style shown: the level's, or CAVE / UNDER in a bonus area.
     engine::StateReport::Add("background", [](engine::JsonWriter& w) {
         auto* background = dynamic_cast<BackgroundManager*>(GameManager::_background.get());
@@ -177,6 +187,7 @@ void RegisterGameReport() {
         engine::Vector3 p = camera->transform().position();
         w.BeginObject().Field("x", p.x).Field("y", p.y).Field("followsPlayer", camera->FollowsPlayer).EndObject();
     });
+    engine::StateReport::Add("enemies", [](engine::JsonWriter& w) { WriteEnemies(w, engine::Engine::Current().scene()); });
 }
 
 }  // namespace game::content

@@ -3,11 +3,13 @@
 #include <string>
 
 #include "content/ContentArt.h"
+#include "level/FallDown.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Tilemap.h"
+#include "session/LevelManager.h"
 #include "common/HiddenObject.h"
 
 namespace game::content {
@@ -29,6 +31,19 @@ void MarkerLook::Start() {
         if (tileset) break;
     }
     renderer->sprite = Placed(InPipeColours(sheet->Get(frame), tileset), {0, -3});
+}
+
+void CheckPointLook::Update() {
+    auto* renderer = GetComponent<engine::SpriteRenderer>();
+    LevelManager* manager = LevelManager::Instance.get();
+    if (!renderer || !manager) return;
+    renderer->sprite = manager->currentCheckPoint == transform().position() ? raised : low;
+}
+
+void FallingLook::Update() {
+    auto* fall = GetComponent<FallDown>();
+    auto* animator = GetComponent<engine::Animator>();
+    if (fall && animator && fall->_isFalled && !animator->IsInState("shake")) animator->Play("shake");
 }
 
 }  // namespace game::content

@@ -1,4 +1,5 @@
-"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof."""
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, water splash,
+fireball burst."""
 from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
@@ -61,6 +62,41 @@ def poof(f):
     return c
 
 
+def splash(f):
+    """Water thrown up where the player goes in or comes out: a crown, then flying and falling drops."""
+    c = Canvas(32, 32)
+    a = [240, 230, 200, 130][f]
+    body = rgb('#7ac4ff', a)
+    foam = rgb('#e0f4ff', a)
+    h = [6, 12, 9, 4][f]                      # height of the crown
+    for side in (-1, 1):
+        for i, dx in enumerate((3, 7, 11)):
+            top = 31 - h + (2 - i) * 2
+            c.rect(16 + side * dx - 1, top, 2, 32 - top, body)
+            c.set(16 + side * dx - 1, top, foam)
+    c.rect(6, 29, 20, 3, body)
+    if f >= 1:                                 # drops leaving the crown
+        rise = [0, 10, 16, 12][f]
+        spread = [0, 8, 12, 14][f]
+        for side in (-1, 1):
+            c.circle(16 + side * spread, 30 - rise, 1 if f == 3 else 2, foam)
+            c.circle(16 + side * (spread - 5), 28 - rise - 3, 1, body)
+    return c
+
+
+def burst(f):
+    """The flower's fireball going out: a ring of embers that widens and cools."""
+    c = Canvas(16, 16)
+    r = [2, 4, 5, 6][f]
+    hot = [rgb('#fff3b0'), rgb('#ffd84a'), rgb('#ff8a1f'), rgb('#c8322e', 150)][f]
+    c.circle(8, 8, max(1, 3 - f), rgb('#ffffff', [255, 200, 120, 0][f]))
+    for i in range(8):
+        dx, dy = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)][i]
+        k = r if dx == 0 or dy == 0 else (r * 7) // 10
+        c.rect(8 + dx * k - 1 + (1 if dx < 0 else 0), 8 + dy * k - 1 + (1 if dy < 0 else 0), 2, 2, hot)
+    return c
+
+
 def generate():
     s = Sheet('fx', 256)
     s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
@@ -68,5 +104,7 @@ def generate():
     s.add_clip('land', [landing(f) for f in range(4)], (0.5, 0.0))
     s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('splash', [splash(f) for f in range(4)], (0.5, 0.0))
+    s.add_clip('burst', [burst(f) for f in range(4)], (0.5, 0.5))
     png, atlas = s.build()
     return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}
