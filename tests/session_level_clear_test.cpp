@@ -40,7 +40,7 @@ protected:
         float feet = Feet();
         if (motor->State().IsCollidingRight) return true;
         int ground = LayerMask::GetMask({"Platforms", "OneWayPlatforms"});
-        for (float ahead : {0.8f, 1.6f}) {
+        for (float ahead : {0.8f, 1.6f, 2.0f}) {
             RaycastHit2D below = Physics2D::Raycast({at.x + ahead, feet + 1.1f}, Vector2::Down(), 2.6f, ground);
             if (!below || IsTrap(*below.collider)) return true;  // a pit or spikes
             RaycastHit2D wall = Physics2D::Raycast({at.x, feet + 0.3f}, Vector2::Right(), ahead + 0.4f, ground);
