@@ -60,6 +60,20 @@
     });
   };
 
+  // Frame timings, read by the page's test: when the first frame was shown (milliseconds since the
+  // page was opened), the time each of the last frames took and when it ended.
+  var frames = Module['castleFrames'] = { first: 0, count: 0, work: [], ends: [] };
+  var frameStart = 0;
+  Module['preMainLoop'] = function () { frameStart = performance.now(); };
+  Module['postMainLoop'] = function () {
+    var now = performance.now();
+    if (!frames.first) frames.first = now;
+    frames.count++;
+    frames.work.push(now - frameStart);
+    frames.ends.push(now);
+    if (frames.work.length > 1200) { frames.work.shift(); frames.ends.shift(); }
+  };
+
   // Browsers start sound suspended until the player interacts; touchstart does not count as such
   // a gesture everywhere, touchend and pointerup do.
   Module['castleUnlockAudioOnFirstTouch'] = function () {
