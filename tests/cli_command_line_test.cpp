@@ -277,13 +277,34 @@ TEST_F(CastlerunTest, HeadlessRunEndsWithAJsonStateLine) {
     std::string last = LastLine(r.out);
     std::map<std::string, std::string> members;
     ASSERT_TRUE(JsonCheck(last).ParseTopObject(members)) << last;
-    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["scene"], "\"Home\"");  // the game opens at home
     EXPECT_EQ(members["frames"], "10");
     EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
 
     // The same seed gives the same run.
     ProgramRun again = RunCastlerun("--headless --frames 10 --data-dir " + dir);
     EXPECT_EQ(LastLine(again.out), last);
+}
+
+TEST_F(CastlerunTest, ScriptsPressOnScreenButtonsAndTheAgreementIsKept) {
+    std::ofstream(dir + "/first.txt") << "3 ui Agree\n5 ui Play\n";
+    ProgramRun r = RunCastlerun("--headless --frames 10 --data-dir " + dir + " --input " + dir + "/first.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["page"], "1");
+    EXPECT_EQ(members["levels"].rfind("[{\"n\":1,\"unlocked\":true,\"stars\":0},{\"n\":2,\"unlocked\":false", 0), 0u)
+        << members["levels"];
+    EXPECT_EQ(members["dialog"], "null");
+
+    // The next start has no privacy dialog in the way; a level button starts the level.
+    std::ofstream(dir + "/second.txt") << "2 ui Play\n4 ui Level1\n";
+    r = RunCastlerun("--headless --frames 10 --data-dir " + dir + " --input " + dir + "/second.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_EQ(members["scene"], "\"Game\"");
+    EXPECT_EQ(members["timer"].substr(0, 3), "299");
+    EXPECT_EQ(r.err.find("no button"), std::string::npos) << r.err;
 }
 
 TEST_F(CastlerunTest, WithoutADisplayTheGameFallsBackToHeadless) {

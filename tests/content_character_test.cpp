@@ -79,4 +79,22 @@ TEST_F(TemplateCharacter, ClingingToAWallAndPressingJumpKicksAwayAndUp) {
     EXPECT_GT(player->transform().position().y, y0 + 0.5f);
 }
 
+TEST_F(TemplateCharacter, PosesForLookingUpAndForPushingIntoAWall) {
+    Box(-20, -1, 40, 1);
+    Box(3, 0, 1, 5);
+    Spawn(0, 0);
+    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }, kMaxFrames));
+    auto* animator = player->GetComponent<Animator>();
+    behavior->SetVerticalMove(1);
+    Frames(3);
+    EXPECT_EQ(animator->currentState(), "small_lookup");
+    behavior->SetVerticalMove(0);
+    behavior->SetHorizontalMove(1);
+    Frames(3);
+    EXPECT_EQ(animator->currentState(), "small_walk");
+    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsCollidingRight; }, kMaxFrames));
+    Frames(3);
+    EXPECT_EQ(animator->currentState(), "small_idle");  // no running on the spot against the wall
+}
+
 }  // namespace

@@ -74,20 +74,31 @@ TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
 TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
     Play(GetParam());
     auto* level = engine.scene().Find("LevelLoad")->GetComponent<game::LevelLoad>();
-    float mapWidth = static_cast<float>(level->TiledMap->data.width);
-    // The last view of the level, with the character in its middle; then run right for a while.
-    camera->JumpCamera({mapWidth - camera->ViewWidth() / 2, camera->transform().position().y,
-                        camera->transform().position().z});
-    PlaceAt(camera->transform().position().x, -1);
+    // Where the view stops: the exit or the enemy-obstacle wall at its right edge, else the map's end.
+    float w = camera->ViewWidth(), stop = static_cast<float>(level->TiledMap->data.width) - w / 2;
+    for (float x : {level->exitPosition.x, level->firstEnemyObstacle.x})
+        if (x > 0) stop = std::min(stop, x - w / 2);
+    // A little before it, with the character in the middle of the view; then run right for a while.
+    camera->JumpCamera({stop - 2, camera->transform().position().y, camera->transform().position().z});
+    // Past the castle gate (which would end the level), so that nothing but the view holds him.
+    float x = camera->transform().position().x;
+    for (const auto& o : engine.scene().objects())
+        if (o->name == "Gate" && !o->isDestroyed()) x = std::max(x, o->transform().position().x + 3);
+    PlaceAt(x, -1);
     input.SetAxis("Horizontal", 1);
     input.PressButton("Run");
-    for (int frame = 0; frame < 360; ++frame) {
+    bool heldAtTheEdge = false;
+    for (int frame = 0; frame < 480; ++frame) {
         if (frame % 40 == 0) input.PressButton("Jump");  // over what stands in the way
         if (frame % 40 == 20) input.ReleaseButton("Jump");
         Frames(1);
         if (character->BehaviorState.IsDead || character->goThrough) continue;
         ASSERT_TRUE(InsideTheView(*motor, *camera)) << "frame " << frame;
+        heldAtTheEdge |= !camera->FollowsPlayer &&
+                         motor->ColliderBottomPosition().x + motor->BoxSize().x / 2 >
+                             camera->transform().position().x + w / 2 - 0.05f;
     }
+    EXPECT_TRUE(heldAtTheEdge) << "never reached the right edge of the stopped view";
 }
 
 TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {

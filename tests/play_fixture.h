@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -17,6 +16,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
+#include "character_fixture.h"
 #include "common/GameManager.h"
 
 namespace play_test {
@@ -31,10 +31,8 @@ inline std::string ShippedMap(int level) {
     return text.str();
 }
 
-class PlayScene : public ::testing::Test {
+class PlayScene : public character_test::FrameWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60;
-
     void SetUp() override {
         store = SettingsStore::OpenInMemory();
         previousStore = SettingsStore::SetInstance(store.get());
@@ -55,17 +53,7 @@ protected:
         character = player->GetComponent<CharacterBehavior>();
         motor = player->GetComponent<CharacterMotor>();
         camera = game::CameraController::Instance();
-        engine.Step(kFrame);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            engine.Step(kFrame);
-        }
-        return condition();
+        engine.Step(character_test::kFrame);
     }
     // Puts the character at rest with his feet at (x, feetY).
     void PlaceAt(float x, float feetY) {
@@ -75,7 +63,6 @@ protected:
     float Feet() const { return motor->ColliderBottomPosition().y; }
     Vector3 At() const { return player->transform().position(); }
 
-    Engine engine;
     VirtualInput& input = engine.GetSystem<VirtualInput>();
     std::unique_ptr<SettingsStore> store;
     SettingsStore* previousStore = nullptr;

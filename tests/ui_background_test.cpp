@@ -78,10 +78,16 @@ TEST_F(Backgrounds, TheTilesetImageChoosesTheStyleAndABonusAreaComesAndGoes) {
 }
 
 TEST_F(Backgrounds, AnotherTilesetLeavesTheScenesPicturesAndStyle) {
-    Open("Tileset_4.png");
+    Open("Tileset_9.png");
     EXPECT_EQ(manager->currentStyle, STYLE::CASTLE);  // the scene's value
     EXPECT_EQ(Layer(0), manager->layer1List[BackgroundManager::kCastle]);
     EXPECT_FALSE(Layer(1).valid());
+}
+
+TEST_F(Backgrounds, TheSeasideTilesShowTheDesertsSky) {
+    Open("Tileset_4.png");
+    EXPECT_EQ(manager->currentStyle, STYLE::DESERT1);
+    EXPECT_EQ(Layer(0), manager->layer1List[0]);
 }
 
 TEST_F(Backgrounds, ASeaLevelsBonusAreaChangesOnlyTheBackLayer) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +232,25 @@ TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
         EXPECT_EQ(engine.scene().name(), "Game");
         EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);  // the level the next attempt loads
     }
+}
+
+TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
+    char tmpl[] = "/tmp/castle_progress_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    store = SettingsStore::Open(tmpl);
+    SettingsStore::SetInstance(store.get());
+    store->SetInt("Level", 1);
+    Start(1, 7);
+    hud->LevelClear();
+    Seconds(1.1);
+    store.reset();  // the program ends
+    store = SettingsStore::Open(tmpl);
+    SettingsStore::SetInstance(store.get());
+    EXPECT_EQ(store->GetInt("Level"), 2);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 2);
+    EXPECT_EQ(store->GetInt("Star1"), 3);
+    EXPECT_EQ(store->GetInt("Coin"), 7);
+    std::filesystem::remove_all(tmpl);
 }
 
 TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {

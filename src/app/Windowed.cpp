@@ -10,6 +10,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/WebPage.h"
 
 namespace app {
 
@@ -42,6 +43,8 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     auto& input = engine.GetSystem<engine::VirtualInput>();
     input.EnableControllers();
     input.DetectTouchScreen();
+    // Only a run with a window opens pages in the browser; headless runs log the address.
+    engine.openUrlHandler = [](const std::string& url) { engine::OpenWebPage(url); };
     int inputListener = display.AddEventListener([&input](const SDL_Event& e) { input.HandleEvent(e); });
     auto& ui = engine.GetSystem<engine::EventSystem>();
     ui.Attach(display);
@@ -64,6 +67,7 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     });
     // The display goes first; nothing may keep listening to it.
     ui.Detach();
+    engine.openUrlHandler = nullptr;
     display.RemoveEventListener(inputListener);
     return true;
 }

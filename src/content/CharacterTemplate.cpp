@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "common/ParticleLIfe.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -25,7 +24,6 @@ using engine::AnimatorParameterType;
 using Conditions = std::vector<AnimatorCondition>;
 
 constexpr int kPlayerSortingOrder = 5;
-constexpr int kEffectSortingOrder = 6;
 // Frames hang from the body's top: their bottom edge is one cell below the object's position.
 constexpr engine::Vector2 kFeet{0, -1};
 
@@ -79,6 +77,7 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator() {
     for (const Outfit& o : outfits) {
         std::string p = o.name;
         c->AddState(p + "_idle", clip(p + "_idle", 1));
+        c->AddState(p + "_lookup", clip(p + "_lookup", 1));
         c->AddState(p + "_walk", clip(p + "_run", 10));
         c->AddState(p + "_run", clip(p + "_run", 16));
         c->AddState(p + "_crouch", clip(p + "_crouch", 1));
@@ -97,11 +96,17 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator() {
         c->AddAnyStateTransition(p + "_fall", o.when + inAir + Conditions{AnimatorCondition::IsFalse("Diving"),
                                                                           AnimatorCondition::Less("vSpeed", -0.001f)});
         c->AddAnyStateTransition(p + "_crouch", o.when + onGround + Conditions{AnimatorCondition::IsTrue("Crouching")});
-        c->AddAnyStateTransition(p + "_run", o.when + standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f),
-                                                                            AnimatorCondition::IsTrue("Running")});
-        c->AddAnyStateTransition(p + "_walk", o.when + standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f),
-                                                                             AnimatorCondition::IsFalse("Running")});
-        c->AddAnyStateTransition(p + "_idle", o.when + standing + Conditions{AnimatorCondition::Less("Speed", 0.1f)});
+        // Walking or running into a wall goes nowhere: he stands.
+        const Conditions moving = standing + Conditions{AnimatorCondition::Greater("Speed", 0.1f)};
+        const Conditions free = moving + Conditions{AnimatorCondition::IsFalse("CollidingLeft"),
+                                                    AnimatorCondition::IsFalse("CollidingRight")};
+        c->AddAnyStateTransition(p + "_run", o.when + free + Conditions{AnimatorCondition::IsTrue("Running")});
+        c->AddAnyStateTransition(p + "_walk", o.when + free + Conditions{AnimatorCondition::IsFalse("Running")});
+        for (const char* side : {"CollidingLeft", "CollidingRight"})
+            c->AddAnyStateTransition(p + "_idle", o.when + moving + Conditions{AnimatorCondition::IsTrue(side)});
+        const Conditions still = standing + Conditions{AnimatorCondition::Less("Speed", 0.1f)};
+        c->AddAnyStateTransition(p + "_idle", o.when + still + Conditions{AnimatorCondition::IsFalse("LookingUp")});
+        c->AddAnyStateTransition(p + "_lookup", o.when + still + Conditions{AnimatorCondition::IsTrue("LookingUp")});
     }
     c->SetDefaultState("small_idle");
     return c;
@@ -162,26 +167,6 @@ void BuildCharacter(engine::GameObject& player) {
     // The edges follow the view: the player never walks out of it, even once the view has stopped.
     bounds->Right = PlayerBounds::BoundsBehavior::Constrain;
 }
-
-namespace {
-
-engine::Template OneShotEffect(const char* name, const char* frames, engine::Vector2 centreOrFeet, bool centred,
-                               float frameRate, bool loop, float life) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        auto sheet = Sheet("fx");
-        std::vector<engine::Sprite> sprites =
-            centred ? CentredFrames(sheet.get(), frames, centreOrFeet) : PlacedFrames(sheet.get(), frames, centreOrFeet);
-        auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
-        if (!sprites.empty()) r->sprite = sprites.front();
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddState("play", AnimationClip::FromFrames(frames, std::move(sprites), frameRate, loop));
-        o.AddComponent<engine::Animator>(c);
-        o.AddComponent<ParticleLIfe>()->timeLife = life;
-    });
-}
-
-}  // namespace
 
 engine::Template TouchTheGroundEffect() {
     return OneShotEffect("TouchTheGroundEffect", "land", {0, 0}, false, 16, false, 0.3f);

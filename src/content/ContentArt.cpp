@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "common/ParticleLIfe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -121,6 +122,23 @@ std::shared_ptr<engine::AnimatorController> LoopController(const std::string& st
     auto c = std::make_shared<engine::AnimatorController>();
     c->AddState(state, engine::AnimationClip::FromFrames(state, std::move(frames), frameRate, true));
     return c;
+}
+
+engine::Template OneShotEffect(const char* name, const char* clip, engine::Vector2 centreOrFeet, bool centred,
+                               float frameRate, bool loop, float life) {
+    constexpr int kEffectSortingOrder = 6;  // in front of the player (5), behind the water (7)
+    return engine::Template(name, [=](engine::GameObject& o) {
+        auto sheet = Sheet("fx");
+        std::vector<engine::Sprite> sprites =
+            centred ? CentredFrames(sheet.get(), clip, centreOrFeet) : PlacedFrames(sheet.get(), clip, centreOrFeet);
+        auto* r = o.AddComponent<engine::SpriteRenderer>();
+        r->sortingOrder = kEffectSortingOrder;
+        if (!sprites.empty()) r->sprite = sprites.front();
+        auto c = std::make_shared<engine::AnimatorController>();
+        c->AddState("play", engine::AnimationClip::FromFrames(clip, std::move(sprites), frameRate, loop));
+        o.AddComponent<engine::Animator>(c);
+        o.AddComponent<ParticleLIfe>()->timeLife = life;
+    });
 }
 
 }  // namespace game::content

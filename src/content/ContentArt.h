@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/Template.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteSheet.h"
@@ -37,6 +38,11 @@ std::vector<engine::Sprite> CentredFrames(const engine::SpriteSheet* sheet, cons
 // An animator with one looping state playing `frames`.
 std::shared_ptr<engine::AnimatorController> LoopController(const std::string& state, std::vector<engine::Sprite> frames,
                                                            float frameRate);
+
+// A one-shot effect of the fx sheet's frames CLIP_0.., drawn in front of the level and removed
+// after `life` seconds; its frames stand on (or, centred, around) the point it is copied to.
+engine::Template OneShotEffect(const char* name, const char* clip, engine::Vector2 centreOrFeet, bool centred,
+                               float frameRate, bool loop, float life);
 
 // The frame in the pipe colours of a level tileset (its pipe tiles, indices 18, 19, 26 and 27): the
 // frame's three commonest colours, darkest to lightest, become the pipe tiles' three. The frame

@@ -162,6 +162,15 @@ void RegisterGameReport() {
         for (const auto& [name, count] : live) w.Field(name, count);
         w.EndObject();
     });
+    // Where the next respawn puts the player: the map's start or the last checkpoint touched.
+    engine::StateReport::Add("checkpoint", [](engine::JsonWriter& w) {
+        LevelManager* manager = LevelManager::Instance.get();
+        if (!manager) {
+            w.Null();
+            return;
+        }
+        w.BeginObject().Field("x", manager->currentCheckPoint.x).Field("y", manager->currentCheckPoint.y).EndObject();
+    });
     // The background style shown: the level's, or CAVE / UNDER in a bonus area.
     engine::StateReport::Add("background", [](engine::JsonWriter& w) {
         auto* background = dynamic_cast<BackgroundManager*>(GameManager::_background.get());

@@ -8,6 +8,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
 #include "platform/render/Tilemap.h"
+#include "session/LevelManager.h"
 #include "common/HiddenObject.h"
 
 namespace game::content {
@@ -29,6 +30,13 @@ void MarkerLook::Start() {
         if (tileset) break;
     }
     renderer->sprite = Placed(InPipeColours(sheet->Get(frame), tileset), {0, -3});
+}
+
+void CheckPointLook::Update() {
+    auto* renderer = GetComponent<engine::SpriteRenderer>();
+    LevelManager* manager = LevelManager::Instance.get();
+    if (!renderer || !manager) return;
+    renderer->sprite = manager->currentCheckPoint == transform().position() ? raised : low;
 }
 
 }  // namespace game::content

@@ -2,6 +2,7 @@
 // Looks of level objects whose appearance depends on fields the level loader sets after the
 // copy is made (the passage marker's type): chosen when they start.
 #include "platform/core/Component.h"
+#include "platform/render/Sprite.h"
 
 namespace game::content {
 
@@ -10,6 +11,13 @@ namespace game::content {
 class MarkerLook : public engine::Component {
 public:
     void Start() override;
+};
+
+// On a CheckPoint: the flag raised while the next respawn is at this checkpoint, low otherwise.
+class CheckPointLook : public engine::Component {
+public:
+    engine::Sprite low, raised;
+    void Update() override;
 };
 
 }  // namespace game::content

@@ -18,6 +18,9 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "common/HiddenObject.h"
+#include "player/ControllerPhysicsVolume2D.h"
+#include "session/LevelGoals.h"
+#include "session/Water.h"
 
 namespace game {
 
@@ -129,9 +132,34 @@ engine::Template EnemyTemplate(const char* name, const std::string& kind, bool c
     });
 }
 
-engine::Template Finish() {
+// A box of `size` whose bottom centre is at `bottomCentre` (relative to the object).
+engine::BoxCollider2D* StandingBox(engine::GameObject& o, Vector2 size, Vector2 bottomCentre, bool trigger) {
+    auto* box = o.AddComponent<engine::BoxCollider2D>(size, Vector2{bottomCentre.x, bottomCentre.y + size.y / 2});
+    box->isTrigger = trigger;
+    return box;
+}
+
+// A flag on a post standing in its cell; it is raised while the next respawn is here.
+engine::Template CheckPointTemplate() {
+    return engine::Template("checkPointPre", [](engine::GameObject& o) {
+        o.AddComponent<CheckPoint>();
+        StandingBox(o, {1, 2}, kCellBottom, true);
+        auto sheet = content::Sheet("objects");
+        engine::Sprite low = sheet ? content::Placed(sheet->Get("checkpoint_0"), kCellBottom) : engine::Sprite{};
+        engine::Sprite raised = sheet ? content::Placed(sheet->Get("checkpoint_on_0"), kCellBottom) : engine::Sprite{};
+        Look(o, low);
+        auto* look = o.AddComponent<content::CheckPointLook>();
+        look->low = low;
+        look->raised = raised;
+    });
+}
+
+engine::Template FinishTemplate() {
     return engine::Template("finishPre", [](engine::GameObject& o) {
         // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
+        // Touching the pole lowers the flag; walking into the gate's door ends the level.
+        StandingBox(o, {0.5f, 10}, kCellBottom, true);
+        auto* finish = o.AddComponent<Finish>();
         auto sheet = content::Sheet("objects");
         if (!sheet) return;
         for (float bottom : {-1.0f, 4.0f}) {
@@ -144,9 +172,35 @@ engine::Template Finish() {
         auto flagFrames = sheet->FramesWithPrefix("finish_flag_");
         Look(*flag, flagFrames.empty() ? engine::Sprite{} : flagFrames.front(), kObjectOrder + 1);
         flag->AddComponent<engine::Animator>(content::LoopController("wave", flagFrames, 4));
+        finish->flagObj = flag;
         engine::GameObject* gate = o.scene().CreateObject("Gate", &o);
         gate->transform().SetLocalPosition({6, -1, 0});
         Look(*gate, content::Placed(sheet->Get("gate_0"), {0, 0}), kObjectOrder - 1);
+        gate->AddComponent<CastleGate>();
+        StandingBox(*gate, {1, 2}, {0, 0}, true);  // the door
+    });
+}
+
+// The sea level's water, a one-unit square the loader stretches over the bonus area: the player
+// swims in it (short strokes, as many as he likes) and is splashed going in and out.
+engine::Template WaterTemplate() {
+    return engine::Template("waterTemplate", [](engine::GameObject& o) {
+        o.AddComponent<engine::BoxCollider2D>(Vector2{1, 1})->isTrigger = true;
+        auto* water = o.AddComponent<Water>();
+        water->WaterEntryEffect = content::OneShotEffect("WaterEntryEffect", "splash", {0, -0.5f}, false, 12, false, 0.4f);
+        auto* swim = o.AddComponent<ControllerPhysicsVolume2D>();
+        swim->BehaviorParameters.JumpRestrictions = CharacterBehaviorParameters::CanJumpAnywhereAnyNumberOfTimes;
+        swim->BehaviorParameters.JumpHeight = 1.5f;
+        swim->BehaviorParameters.MovementSpeed = swim->BehaviorParameters.WalkSpeed = 5;
+        swim->BehaviorParameters.RunSpeed = 7;
+        // Only a plain corner of the water frame is drawn: stretched that far, its sparkles would
+        // turn into big light boxes.
+        if (auto sheet = content::Sheet("objects")) {
+            engine::Sprite look = content::Centred(sheet->Get("water_0"), {0, 0});
+            look.rect.w = look.rect.h = 4;
+            look.pixelsPerUnit = 4;
+            Look(o, look, kWaterOrder);
+        }
     });
 }
 
@@ -164,8 +218,8 @@ void FillLevelTemplates(LevelLoad& load) {
     });
     // The catalogues: the map's name, the template field (the template's name) and its builder.
     load.groupTemplates = {
-        {"checkpoint", Static("checkPointPre", "checkpoint_0", kCellBottom)},
-        {"finish", Finish()},
+        {"checkpoint", CheckPointTemplate()},
+        {"finish", FinishTemplate()},
         {"coins", content::CoinTemplate()},
         {"stand_destroy_blocks", content::StandBlockTemplate()},
         {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
@@ -203,16 +257,7 @@ void FillLevelTemplates(LevelLoad& load) {
     load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
     load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
     load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
-    load.waterTemplate = engine::Template("waterTemplate", [](engine::GameObject& o) {
-        // A one-unit square the loader stretches over the bonus area. Only a plain corner of the
-        // water frame is used: stretched that far, its sparkles would turn into big light boxes.
-        if (auto sheet = content::Sheet("objects")) {
-            engine::Sprite water = content::Centred(sheet->Get("water_0"), {0, 0});
-            water.rect.w = water.rect.h = 4;
-            water.pixelsPerUnit = 4;
-            Look(o, water, kWaterOrder);
-        }
-    });
+    load.waterTemplate = WaterTemplate();
 }
 
 }  // namespace game

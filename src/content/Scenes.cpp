@@ -1,16 +1,18 @@
 #include "content/Scenes.h"
 
 #include "content/GameScene.h"
+#include "content/HomeScene.h"
 #include "content/HudLayout.h"
 #include "platform/core/Engine.h"
 
 namespace game {
 
 void RegisterGameScenes(engine::Engine& engine) {
-    // Until the home scene exists the application opens "Game" on the level in "CurrentLevel".
+    engine.RegisterScene("Home", [](engine::Scene& scene) { content::BuildHomeScene(scene); });
     engine.RegisterScene("Game", [](engine::Scene& scene) { content::BuildGameScene(scene); });
     content::RegisterGameReport();
     content::RegisterHudReport();
+    content::RegisterHomeReport();
 }
 
 }  // namespace game

@@ -34,7 +34,8 @@ const StylePictures* PicturesOf(STYLE style) {
 
 // The style a tileset image stands for; false for any other image.
 bool StyleOfTileset(const std::string& image, STYLE& style) {
-    if (image == "Tileset_1.png") style = STYLE::DESERT1;
+    // The seaside tiles have no pictures of their own: the desert's open sky and dunes suit a coast.
+    if (image == "Tileset_1.png" || image == "Tileset_4.png") style = STYLE::DESERT1;
     else if (image == "Tileset_2.png") style = STYLE::RAIN_FOREST;
     else if (image == "Tileset_3.png") style = STYLE::WILLWEST;
     else if (image == "Tileset_5.png") style = STYLE::CASTLE;

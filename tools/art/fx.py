@@ -1,4 +1,4 @@
-"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof."""
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, water splash."""
 from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
@@ -61,6 +61,28 @@ def poof(f):
     return c
 
 
+def splash(f):
+    """Water thrown up where the player goes in or comes out: a crown, then flying and falling drops."""
+    c = Canvas(32, 32)
+    a = [240, 230, 200, 130][f]
+    body = rgb('#7ac4ff', a)
+    foam = rgb('#e0f4ff', a)
+    h = [6, 12, 9, 4][f]                      # height of the crown
+    for side in (-1, 1):
+        for i, dx in enumerate((3, 7, 11)):
+            top = 31 - h + (2 - i) * 2
+            c.rect(16 + side * dx - 1, top, 2, 32 - top, body)
+            c.set(16 + side * dx - 1, top, foam)
+    c.rect(6, 29, 20, 3, body)
+    if f >= 1:                                 # drops leaving the crown
+        rise = [0, 10, 16, 12][f]
+        spread = [0, 8, 12, 14][f]
+        for side in (-1, 1):
+            c.circle(16 + side * spread, 30 - rise, 1 if f == 3 else 2, foam)
+            c.circle(16 + side * (spread - 5), 28 - rise - 3, 1, body)
+    return c
+
+
 def generate():
     s = Sheet('fx', 256)
     s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
@@ -68,5 +90,6 @@ def generate():
     s.add_clip('land', [landing(f) for f in range(4)], (0.5, 0.0))
     s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
+    s.add_clip('splash', [splash(f) for f in range(4)], (0.5, 0.0))
     png, atlas = s.build()
     return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}

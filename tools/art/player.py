@@ -1,11 +1,13 @@
 """Player character sheet: a young squire in a round helmet with a plume.
 
 Outfits: small (32x32), big (32x64), flower (32x64, fire colours).
-Clips: idle, run (4 frames), jump, fall, crouch, cling, die. The character faces right.
+Clips: idle, lookup, run (4 frames), jump, fall, crouch, cling, die. The character faces right.
+A dark outline and a pale rim outside it keep him readable on light skies and dark stone alike.
 """
 from .canvas import Canvas, Sheet, rgb, shade
 
 OUTLINE = rgb('#1b1428')
+RIM = rgb('#fff1c9')  # outside the outline: reads against the darkest tilesets
 
 OUTFITS = {
     'small': dict(tunic=rgb('#2f7fd8'), trim=rgb('#f2c23a'), helmet=rgb('#c9d2de'), plume=rgb('#e8413c'),
@@ -25,6 +27,7 @@ LAYOUT = {
 # Poses: legs = ((hip dx, foot dx, lift), ...) back then front; arms = ((hand dx, hand dy), ...) back then front.
 POSES = {
     'idle': [dict(legs=((-2, -2, 0), (2, 2, 0)), arms=((-2, 6), (2, 6)), bob=0)],
+    'lookup': [dict(legs=((-2, -2, 0), (2, 2, 0)), arms=((-2, 6), (3, -5)), bob=0, look_up=True)],
     'run': [dict(legs=((-2, -5, 1), (2, 5, 0)), arms=((4, 4), (-4, 5)), bob=0),
             dict(legs=((-1, -1, 3), (1, 2, 0)), arms=((2, 5), (-1, 6)), bob=-1),
             dict(legs=((-2, 5, 0), (2, -5, 1)), arms=((-4, 5), (4, 4)), bob=0),
@@ -121,8 +124,8 @@ def _figure(size, outfit, pose):
     c.oval(hx + 2, h_y - 4, hw // 2 + 1, 5, P['plume'])
     c.rect(hx + 4, h_y - 3, 2, 1, shade(P['plume'], 320))
     # face details (looking right)
-    ey = h_y + helm_h + 1
-    ex = hx + hw - 5
+    ey = h_y + helm_h + (0 if pose.get('look_up') else 1)
+    ex = hx + hw - (4 if pose.get('look_up') else 5)
     if die:
         # front-facing, dizzy eyes
         for ox in (hx + 3, hx + hw - 6):
@@ -139,6 +142,7 @@ def _figure(size, outfit, pose):
     # front arm over everything
     arm(fa[0], fa[1], False)
     c.outline(OUTLINE)
+    c.outline(RIM)
     return c
 
 
@@ -147,7 +151,7 @@ def frames():
     out = []
     for outfit in ('small', 'big', 'flower'):
         size = 'small' if outfit == 'small' else 'big'
-        for clip in ('idle', 'run', 'jump', 'fall', 'crouch', 'cling', 'die'):
+        for clip in ('idle', 'lookup', 'run', 'jump', 'fall', 'crouch', 'cling', 'die'):
             out.append(('%s_%s' % (outfit, clip), [_figure(size, outfit, p) for p in POSES[clip]]))
     return out
 

@@ -1,6 +1,6 @@
 """Tilesets: 8x8 tiles of 32 px in the shared index layout (see assets/Maps/TILES.md).
 
-Tileset_1 desert, Tileset_2 rain forest, Tileset_3 wild west, Tileset_5 castle.
+Tileset_1 desert, Tileset_2 rain forest, Tileset_3 wild west, Tileset_4 seaside, Tileset_5 castle.
 """
 from .canvas import Canvas, rgb, shade, CLEAR, hash_xy
 
@@ -23,6 +23,11 @@ THEMES = {
                       plank=rgb('#9a6a3e'), leaf=rgb('#8aa83a'), trunk=rgb('#7a4a2a'), lava=rgb('#ff7a1f'),
                       pipe=rgb('#3a8fe0'), hill=rgb('#d8784a'), cloud=rgb('#fff4e4'), flower=rgb('#f2c23a'),
                       accent=rgb('#3f7a3a')),
+    'Tileset_4': dict(name='seaside', top=rgb('#f6e7b4'), top_hi=rgb('#fffbe6'), body=rgb('#7f93a6'),
+                      speck=rgb('#5f7286'), strata=rgb('#6d8296'), stone=rgb('#b9c7d2'), brick=rgb('#c8b08a'),
+                      plank=rgb('#a87a50'), leaf=rgb('#3fb86a'), trunk=rgb('#9a6a3e'), lava=rgb('#ff7a1f'),
+                      pipe=rgb('#e8413c'), hill=rgb('#5fb4d0'), cloud=rgb('#ffffff'), flower=rgb('#ff9ab8'),
+                      accent=rgb('#2f8fd8')),
     'Tileset_5': dict(name='castle', top=rgb('#a8b0c0'), top_hi=rgb('#d8e0ec'), body=rgb('#6a7080'),
                       speck=rgb('#4a5060'), strata=rgb('#5a6070'), stone=rgb('#8a93a3'), brick=rgb('#7a6a8a'),
                       plank=rgb('#7a4a25'), leaf=rgb('#4a8a4a'), trunk=rgb('#5a3a22'), lava=rgb('#ff5a1f'),
@@ -333,7 +338,7 @@ def trunk(th):
 def treetop(th):
     c = Canvas(T, T)
     g = th['leaf']
-    if th['name'] == 'desert':
+    if th['name'] in ('desert', 'seaside'):  # a palm
         for pts in ([(16, 12), (0, 16), (4, 10)], [(16, 12), (31, 16), (28, 9)], [(16, 12), (6, 2), (12, 3)],
                     [(16, 12), (26, 2), (20, 3)]):
             c.poly(pts, g)
@@ -542,6 +547,26 @@ def crystal(th):
     return c.outline(OUT)
 
 
+def shell(th):
+    c = Canvas(T, T)
+    p = th['flower']
+    c.poly([(16, 30), (4, 18), (8, 10), (16, 8), (24, 10), (28, 18)], p)
+    for x in (10, 16, 22):
+        c.line(16, 29, x, 11, shade(p, 160), 1)
+    c.rect(12, 27, 8, 3, shade(p, 140))
+    return c.outline(OUT)
+
+
+def starfish(th):
+    c = Canvas(T, T)
+    o = rgb('#f28a3a')
+    for (x, y) in ((16, 14), (6, 21), (26, 21), (10, 30), (22, 30)):
+        c.line(16, 23, x, y, o, 5)
+    c.circle(16, 23, 4, o)
+    c.set(16, 22, shade(o, 300))
+    return c.outline(OUT)
+
+
 def arch_stone(th):
     c = stone_block(th)
     c.oval(6, 6, 20, 20, shade(th['stone'], 150))
@@ -556,6 +581,8 @@ DECOS = {
                     fern, mushroom_deco, torch, rock, barrel, banner, chain, arch_stone],
     'wild west': [cactus_top, cactus_bottom, wagon_wheel, barrel, tumbleweed, skull, lantern, pot,
                   cactus_top, cactus_bottom, torch, rock, fern, banner, chain, arch_stone],
+    'seaside': [palm_trunk, treetop, shell, starfish, rock, barrel, lantern, pot,
+                palm_trunk, treetop, shell, starfish, fern, crystal, chain, arch_stone],
     'castle': [torch, window, chain, banner, lantern, skull, barrel, pot,
                torch, window, chain, banner, crystal, mushroom_deco, arch_stone, rock],
 }
@@ -587,8 +614,8 @@ def tileset(th):
 
 TILES_MD = """# Tileset index layout
 
-All four tilesets (Tileset_1.png desert, Tileset_2.png rain forest, Tileset_3.png wild west,
-Tileset_5.png castle) share this layout: 8 columns x 8 rows of 32x32 px = 256x256 px, no margin,
+All five tilesets (Tileset_1.png desert, Tileset_2.png rain forest, Tileset_3.png wild west,
+Tileset_4.png seaside, Tileset_5.png castle) share this layout: 8 columns x 8 rows of 32x32 px = 256x256 px, no margin,
 no spacing. Index is 0-based inside a tileset; Tiled gid = firstgid + index.
 
 | row | tiles |

@@ -54,7 +54,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::BuildScene(const std::string& name) {
-    for (auto& key : systemOrder_) systems_[key]->BeforeSceneUnload();
+    EachSystem(&EngineSystem::BeforeSceneUnload);
     scene_->Unload();
     scene_->name_ = name;
     scene_->building_ = true;
@@ -97,7 +97,7 @@ void Engine::FixedStep() {
             Component* c = comps[i];
             if (c && c->fixedStepFirst_ == first && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
         }
-    for (auto& key : systemOrder_) systems_[key]->AfterFixedUpdate();
+    EachSystem(&EngineSystem::AfterFixedUpdate);
     routines_->ResumeFixed();
     for (size_t i = 0; i < scene_->objects_.size(); ++i) {
         Transform& t = scene_->objects_[i]->transform();
@@ -105,6 +105,11 @@ void Engine::FixedStep() {
         if (i >= before) t.stepStart_ = t.localPosition_;  // made during the step: no way here to blend
     }
     time_.inFixedStep_ = false;
+}
+
+// By index: a system may make another one while it runs.
+void Engine::EachSystem(void (EngineSystem::*hook)()) {
+    for (size_t i = 0; i < systemOrder_.size(); ++i) (systems_[systemOrder_[i]].get()->*hook)();
 }
 
 void Engine::Step(double frameSeconds) {
@@ -133,7 +138,7 @@ void Engine::Step(double frameSeconds) {
     time_.fixedStepsLastFrame_ = steps;
 
     RunPendingStarts();
-    for (auto& key : systemOrder_) systems_[key]->BeforeUpdate();
+    EachSystem(&EngineSystem::BeforeUpdate);
     auto& comps = scene_->components_;
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
@@ -149,7 +154,7 @@ void Engine::Step(double frameSeconds) {
 
     scene_->RemovePending();
     routines_->Collect();
-    for (auto& key : systemOrder_) systems_[key]->EndOfFrame();
+    EachSystem(&EngineSystem::EndOfFrame);
 
     if (!pendingScene_.empty()) {
         std::string name;

@@ -74,6 +74,7 @@ public:
 
 private:
     void RunPendingStarts();
+    void EachSystem(void (EngineSystem::*hook)());
     void FixedStep();
     void BuildScene(const std::string& name);
 

@@ -1,0 +1,35 @@
+#pragma once
+// The home screen: the sound switch, the level-selection panel and the quit button.
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+class UIText;
+}
+
+namespace game {
+
+class HomeManager : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> levelPanel;  // carries the LevelPanel
+    engine::Ref<engine::UIText> soundText;       // "ON" or "OFF"
+
+    void Awake() override { current_ = this; }
+    void Start() override;  // applies the stored sound switch
+
+    // Buttons.
+    void ToggleSound();
+    void ShowLevelPanel();
+    void BackToHome();
+    void QuitGame();
+
+    // The home screen's manager, or null outside the home scene.
+    static HomeManager* Current() { return current_.get(); }
+
+private:
+    void ApplySound(bool on);
+    inline static engine::Ref<HomeManager> current_;
+};
+
+}  // namespace game

@@ -1,0 +1,159 @@
+// The objects that steer a level, played as a player meets them: checkpoints and the respawn,
+// the finish flag, the castle gate, water.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/LevelControl.h"
+#include "game_fixture.h"
+#include "level/LevelLoad.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/physics/Collider2D.h"
+#include "player/CameraController.h"
+#include "session/LevelGoals.h"
+#include "session/LevelManager.h"
+#include "session/Water.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using namespace game_test;
+using engine::Vector3;
+
+class Goals : public GameWorld {
+protected:
+    // Ground, the player at column 2, checkpoints at 8 (A) and 14 (B), the finish at 20 (its gate
+    // six cells further), all in the first view, which stays where it is.
+    void PlayLevel() {
+        Play(TestMap(60).Ground().Point("checkpoint", 8, 13).Point("checkpoint", 14, 13).Point("finish", 20, 13).Text());
+        game::GameManager::_camera->FollowsPlayer = false;
+    }
+    // Puts the player standing at column x of the ground and lets the triggers see him there.
+    void StandAt(float x) {
+        player->transform().SetPosition({x, -12.99f, 0});  // the feet on the ground (its top is y = -14)
+        player->controller()->SetForce({0, 0});
+        Frames(3);
+    }
+    Vector3 Respawn() const { return game::LevelManager::Instance->currentCheckPoint; }
+    // A body that is not the player (an enemy, an item) passing through a spot.
+    void Visit(float x) {
+        engine::GameObject* o = engine.scene().CreateObject("visitor");
+        o->transform().SetPosition({x, -13.5f, 0});
+        o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 0.8f})->SetMoving(true);
+        Frames(3);
+        engine.scene().Destroy(o);
+        Frames(1);
+    }
+};
+
+TEST_F(Goals, TheLastCheckpointTouchedIsWhereTheNextDeathRespawns) {
+    PlayLevel();
+    EXPECT_EQ(Respawn(), Vector3(2, -13, 0));  // the map's start
+    Visit(8.5f);
+    EXPECT_EQ(Respawn(), Vector3(2, -13, 0));
+    StandAt(14.5f);  // B
+    EXPECT_EQ(Respawn(), Vector3(14, -13, 0));
+    StandAt(8.5f);  // back to A, further left: it wins
+    EXPECT_EQ(Respawn(), Vector3(8, -13, 0));
+    StandAt(12);
+    game::LevelControl::Instance()->KillPlayer();
+    Seconds(2.2);
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_NEAR(At().y, -13, 0.05f);
+}
+
+TEST_F(Goals, TheFinishStopsTheCameraAndLowersTheFlagNineUnitsInASecond) {
+    PlayLevel();
+    auto* finish = FirstLive("finishPre")->GetComponent<game::Finish>();
+    engine::GameObject* flag = finish->flagObj.get();
+    ASSERT_NE(flag, nullptr);
+    float top = flag->transform().position().y;
+    game::GameManager::_camera->FollowsPlayer = true;
+    Visit(20.5f);
+    EXPECT_TRUE(game::GameManager::_camera->FollowsPlayer);
+    EXPECT_FLOAT_EQ(flag->transform().position().y, top);
+
+    StandAt(20.5f);
+    EXPECT_FALSE(game::GameManager::_camera->FollowsPlayer);
+    Frames(40);  // two thirds of the way
+    EXPECT_GT(flag->transform().position().y, top - 9);
+    EXPECT_LT(flag->transform().position().y, top - 4);
+    Frames(25);
+    EXPECT_FLOAT_EQ(flag->transform().position().y, top - 9);  // the last step lands on the end
+    Frames(30);
+    EXPECT_FLOAT_EQ(flag->transform().position().y, top - 9);
+    // Every touch lowers it again, from where it is.
+    StandAt(17);
+    StandAt(20.5f);
+    Frames(70);
+    EXPECT_FLOAT_EQ(flag->transform().position().y, top - 18);
+}
+
+TEST_F(Goals, TheCastleGateSwitchesThePlayerOffAndClearsTheLevel) {
+    PlayLevel();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    Visit(26);
+    EXPECT_FALSE(hud->cleared());
+    // Walking right from before the finish: the flag, then the gate's door.
+    StandAt(18);
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return !player->gameObject().activeSelf(); }, 300));
+    Walk(0);
+    EXPECT_NEAR(At().x, 26, 1.0f);
+    ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
+    EXPECT_EQ(hud->dialog(), "levelClear");
+    EXPECT_GT(store->GetInt("Star1"), 0);  // the level-clear sequence saved the stars
+}
+
+class InWater : public Goals {
+protected:
+    game::Water* water = nullptr;
+    // A pool over columns 26 to 30 (the sea level's water template), the player standing left of it.
+    void PlayPool() {
+        PlayLevel();
+        game::LevelLoad* load = game::GameManager::_levelLoad.get();
+        engine::GameObject* pool = engine.scene().Instantiate(load->waterTemplate, {28, -12, 0});
+        pool->transform().SetLocalScale({4, 4, 0});
+        water = pool->GetComponent<game::Water>();
+        ASSERT_NE(water, nullptr);
+        StandAt(24);
+    }
+    int Splashes() { return Live("WaterEntryEffect"); }
+};
+
+TEST_F(InWater, LeavingGivesBackTheJumpsOfTheEntryPlusOneAndAPushUp) {
+    struct Case {
+        int jumpsOnEntry, jumpsInside;
+        float exitForce;
+        int jumpsOnLeaving;
+        float push;
+    };
+    for (const Case& c : {Case{0, 0, 8, 1, 8}, Case{2, 0, 8, 3, 8}, Case{1, 5, -5, 2, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.jumpsOnEntry << " jumps on entry, exit force " << c.exitForce);
+        PlayPool();
+        water->WaterExitForce = c.exitForce;
+        player->BehaviorState.NumberOfJumpsLeft = c.jumpsOnEntry;
+        StandAt(28);
+        EXPECT_EQ(Splashes(), 1);
+        player->BehaviorState.NumberOfJumpsLeft = c.jumpsInside;  // jumps used up (or not) while swimming
+        player->transform().SetPosition({24, -12.99f, 0});
+        // The push is given in the step that notices him out; that step's gravity comes after.
+        ASSERT_TRUE(FramesUntil([&] { return Splashes() == 2; }, 5));
+        EXPECT_EQ(player->BehaviorState.NumberOfJumpsLeft, c.jumpsOnLeaving);
+        EXPECT_LE(player->controller()->Velocity().y, c.push);
+        EXPECT_GT(player->controller()->Velocity().y, c.push - 1.5f);
+        EXPECT_EQ(Splashes(), 2);
+    }
+}
+
+TEST_F(InWater, OnlyThePlayerSplashes) {
+    PlayPool();
+    water->_numberOfJumpsSaved = 7;
+    Visit(28);
+    EXPECT_EQ(Splashes(), 0);
+    EXPECT_EQ(water->_numberOfJumpsSaved, 7);
+}
+
+}  // namespace
