@@ -169,24 +169,39 @@ async function main() {
   try {
     const page = await browser.newPage();
 
-    // Level 1 for a few seconds with scripted input: the character runs right and jumps.
-    const input = '/tests/web/level1_run.txt';
-    const played = await runUntilState(page, `${base}?level=1&frames=${PLAY_FRAMES}&input=${input}`, 90000);
+    // A first visit: home, the privacy terms, level 1, then a few seconds of play with scripted
+    // input (the character runs right and jumps).
+    const input = '/tests/web/home_to_level1.txt';
+    const played = await runUntilState(page, `${base}?frames=${PLAY_FRAMES}&input=${input}`, 90000);
     check(played.scene === 'Game', `expected the play scene, got ${played.scene}`);
     check(played.frames === PLAY_FRAMES, `expected ${PLAY_FRAMES} frames, got ${played.frames}`);
     check(played.player && played.player.x > 6, `the character did not run right: ${JSON.stringify(played.player)}`);
-    check(played.settings && played.settings.CurrentLevel === 1, `level 1 not stored: ${JSON.stringify(played.settings)}`);
+    const saved = played.settings || {};
+    check(saved.agreementdone === 1 && saved.CurrentLevel === 1, `choices not stored: ${JSON.stringify(saved)}`);
     const shot = await page.screenshot();
     if (shotFile) fs.writeFileSync(shotFile, shot);
     const colours = checkNotBlank(shot);
     const frames = await page.evaluate('JSON.stringify(Module.castleFrames)').then(JSON.parse);
 
-    // Saved progress lives in the browser's storage: a value stored by one visit is there at the
-    // next. Level 2 is stored here because the game itself would store level 1 when none is saved.
-    await runUntilState(page, `${base}?level=2&frames=30`, 60000);
+    // The next visit opens at home with what the first one saved, so no privacy dialog.
     const again = await runUntilState(page, `${base}?frames=30`, 60000);
-    check(again.settings && again.settings.CurrentLevel === 2,
-          `saved progress lost on reload: ${JSON.stringify(again.settings)}`);
+    check(again.scene === 'Home', `the next visit should open at home, got ${again.scene}`);
+    check(JSON.stringify(again.settings) === JSON.stringify(saved),
+          `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
+    check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // Without storage (private mode, storage switched off) the game plays and says that nothing
+    // is kept; without WebAssembly the page says why the game cannot start.
+    const noStorage = await page.whileInEveryPage('Object.defineProperty(window, "indexedDB", { get: () => undefined })',
+                                                  () => runUntilState(page, `${base}?frames=30`, 60000));
+    check(noStorage.scene === 'Home', `without storage the game should still open, got ${noStorage.scene}`);
+    const notice = await page.evaluate('document.getElementById("notice").hidden ? "" : document.getElementById("notice").textContent');
+    check(/not be saved/.test(notice), `no word that progress is not saved without storage: "${notice}"`);
+    const noWasm = await page.whileInEveryPage('delete window.WebAssembly', async () => {
+      await page.goto(base);
+      return page.waitFor('document.getElementById("message").hidden ? "" : document.getElementById("message").textContent', 15000);
+    });
+    check(/WebAssembly/.test(noWasm), `no clear message without WebAssembly: "${noWasm}"`);
 
     const playing = frames.work.slice(60);
     const intervals = frames.ends.slice(61).map((t, i) => t - frames.ends[60 + i]);

@@ -21,15 +21,27 @@
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir(SAVED);
+    // Without IndexedDB the folder stays in memory: the game plays, and the page says that
+    // nothing will be kept.
+    function unavailable(why) {
+      Module['storageUnavailable'] = true;
+      err('saved progress: no browser storage (' + why + '); nothing will be kept');
+      if (Module['onStorageUnavailable']) Module['onStorageUnavailable'](why);
+    }
+    var idb = null;
+    try { idb = window.indexedDB; } catch (e) { /* a browser that forbids even asking */ }
+    if (!idb) {
+      unavailable('IndexedDB is missing or switched off');
+      return;
+    }
     FS.mount(IDBFS, {}, SAVED);
     addRunDependency('saved progress');
-    FS.syncfs(true, function (err) {
-      if (err) {
-        Module['storageUnavailable'] = true;
-        if (Module['onStorageUnavailable']) Module['onStorageUnavailable'](err);
-      }
+    FS.syncfs(true, function (e) {
+      if (e) unavailable(e.message || String(e));
       removeRunDependency('saved progress');
     });
+  });
+  Module['preRun'].push(function () {
     if (inputUrl) {
       addRunDependency('input script');
       fetch(inputUrl).then(function (r) {
