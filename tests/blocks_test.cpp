@@ -10,6 +10,8 @@
 #include "blocks/Mushroom.h"
 #include "blocks/StandBlock.h"
 #include "common/GameManager.h"
+#include "common/Layers.h"
+#include "enemies/GiveDamageToPlayer.h"
 #include "content/BlockTemplates.h"
 #include "game_fixture.h"
 #include "platform/motor/CharacterMotor.h"
@@ -350,6 +352,28 @@ TEST_F(ItemTest, TheMushroomGivesTheMushroomPower) {
     Walk(1);
     ASSERT_TRUE(FramesUntil([&] { return Live("mushroomPre") == 0; }, 300));
     EXPECT_EQ(player->currentState, CharacterBehavior::MUSHROOM);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitRuleTest, AShatteredBlockKnocksOutTheEnemyStandingOnItOnly) {
+    PlayWithBlock("destroyable_blocks", {"0", "0"});
+    engine::Vector3 at = block->transform().position();
+    auto enemy = [&](float y) {
+        engine::GameObject* o = engine.scene().CreateObject("enemy");
+        o->layer = game::layers::Enemies;
+        o->transform().SetPosition({at.x + 0.5f, y, 0});
+        o->AddComponent<engine::BoxCollider2D>(engine::Vector2{0.8f, 0.9f})->isTrigger = true;
+        return o->AddComponent<game::GiveDamageToPlayer>();
+    };
+    game::GiveDamageToPlayer* onTop = enemy(at.y + 0.5f);
+    game::GiveDamageToPlayer* above = enemy(at.y + 1.5f);
+    Frames(1);
+    block->OnTriggerEnter2D(Hitter(0, -1));
+    EXPECT_TRUE(onTop->knockedOut());
+    EXPECT_FALSE(above->knockedOut()) << "only the nearest one";
 }
 
 }  // namespace

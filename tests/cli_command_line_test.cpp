@@ -14,6 +14,7 @@
 
 #include "app/CommandLine.h"
 #include "game_fixture.h"
+#include "program_run.h"
 #include "platform/settings/SettingsStore.h"
 
 using app::CommandLine;
@@ -110,38 +111,6 @@ TEST(CommandLineTest, HelpListsEveryFlag) {
 }
 
 // ---- the castlerun program itself ----
-
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-ProgramRun RunCastlerun(const std::string& args, const std::string& env = "") {
-    char tmpl[] = "/tmp/castle_cli_err_XXXXXX";
-    int fd = mkstemp(tmpl);
-    close(fd);
-    std::string cmd = env + " " + CASTLERUN_EXE + " " + args + " 2>" + tmpl + " </dev/null";
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    FILE* e = fopen(tmpl, "r");
-    while (e && (n = fread(buf, 1, sizeof buf, e)) > 0) r.err.append(buf, n);
-    if (e) fclose(e);
-    unlink(tmpl);
-    return r;
-}
-
-std::string LastLine(const std::string& text) {
-    std::string t = text;
-    while (!t.empty() && t.back() == '\n') t.pop_back();
-    size_t nl = t.rfind('\n');
-    return nl == std::string::npos ? t : t.substr(nl + 1);
-}
 
 // A strict reader for one JSON value; top-level object members are collected as raw text.
 class JsonCheck {

@@ -14,6 +14,7 @@
 #include "platform/motor/CharacterController2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/render/Animator.h"
 #include "play_fixture.h"
 
 namespace {
@@ -321,6 +322,9 @@ TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
         EXPECT_LT(ride.gap, 0.01f);
         EXPECT_EQ(ride.airborneFrames, 0);
         EXPECT_FALSE(character->BehaviorState.IsDead);
+        if (falling) {
+            EXPECT_TRUE(platform->GetComponent<Animator>()->IsInState("shake"));
+        }
     }
 }
 
@@ -330,6 +334,7 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
         SCOPED_TRACE("Level" + std::to_string(level));
         Play(level);
         camera->FollowsPlayer = false;
+        ClearEnemies();  // the rides are about the platforms
         for (GameObject* platform : Platforms()) {
             SCOPED_TRACE(platform->name);
             // The view may have to come along so that the player's bounds hold him there.

@@ -18,6 +18,8 @@
 #include "player/CharacterBehavior.h"
 #include "character_fixture.h"
 #include "common/GameManager.h"
+#include "enemies/GiveDamageToPlayer.h"
+#include "enemies/Snail.h"
 
 namespace play_test {
 
@@ -59,6 +61,11 @@ protected:
     void PlaceAt(float x, float feetY) {
         character->RespawnAt({x, feetY - motor->ColliderBottomPosition().y + player->transform().position().y + 0.01f, 0});
         motor->SetForce({0, 0});
+    }
+    // Takes the level's enemies (and what they have thrown) out, for runs about something else.
+    void ClearEnemies() {
+        for (const auto& o : engine.scene().objects())
+            if (o->GetComponent<game::GiveDamageToPlayer>() || o->GetComponent<game::Snail>()) o->SetActive(false);
     }
     float Feet() const { return motor->ColliderBottomPosition().y; }
     Vector3 At() const { return player->transform().position(); }

@@ -10,6 +10,7 @@
 #include "common/GameTables.h"
 #include "content/GameScene.h"
 #include "content/Scenes.h"
+#include "ui/OptionsPanel.h"
 #include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -20,6 +21,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
 
@@ -144,6 +146,9 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             return 1;
         }
         if (!SetUpInput(engine, options)) return 2;
+        // The player's options from the config file: his keys, and the window as he left it.
+        game::OptionsPanel::ApplyKeySettings(engine.GetSystem<engine::VirtualInput>(), config);
+        engine.GetSystem<engine::WindowControl>().Report(config.GetBool("display", "fullscreen"));
 
         // The game opens at home; a level given on the command line (or a build without a
         // home scene yet) goes straight to play.

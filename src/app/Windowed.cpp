@@ -2,6 +2,7 @@
 #include "app/Windowed.h"
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 
 #include "platform/core/Engine.h"
@@ -10,6 +11,8 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/render/WindowControl.h"
+#include "platform/settings/Config.h"
 #include "platform/ui/WebPage.h"
 
 namespace app {
@@ -35,7 +38,10 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     }
     engine::DisplayOptions displayOptions;
     displayOptions.showFps = options.fps;
+    displayOptions.fullscreen = engine::Config::Instance().GetBool("display", "fullscreen");
     engine::Display display(displayOptions);
+    auto& window = engine.GetSystem<engine::WindowControl>();
+    window.Report(display.fullscreen());
     if (!display.ok()) {
         why = display.error().empty() ? "the window could not be opened" : display.error();
         return false;
@@ -54,6 +60,9 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     engine::RunFrameLoop(engine, [&] {
         if ((options.frames && frame >= *options.frames) || !display.PumpEvents() || engine.quitRequested())
             return false;
+        if (std::optional<bool> fullscreen = window.TakeRequest(); fullscreen && *fullscreen != display.fullscreen())
+            display.ToggleFullscreen();
+        window.Report(display.fullscreen());
         auto now = std::chrono::steady_clock::now();
         engine.Step(std::chrono::duration<double>(now - last).count());
         last = now;

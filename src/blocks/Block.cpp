@@ -7,6 +7,7 @@
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
 #include "common/MMMoveObject.h"
+#include "enemies/GiveDamageToPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -15,10 +16,6 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
-#if __has_include("enemies/GiveDamageToPlayer.h")
-#include "enemies/GiveDamageToPlayer.h"
-#define CASTLE_HAS_ENEMY_CONTACT 1
-#endif
 
 namespace game {
 
@@ -151,9 +148,7 @@ void Block::CheckEnemyUp() {
     engine::RaycastHit2D hit =
         MMDebug::RayCast(origin, engine::Vector2::Up(), 50, engine::LayerMask::GetMask({"Enemies"}));
     if (!hit) return;
-#ifdef CASTLE_HAS_ENEMY_CONTACT
     if (auto* enemy = hit.gameObject->GetComponent<GiveDamageToPlayer>()) enemy->Die();
-#endif
 }
 
 engine::BoxCollider2D* Block::SolidBox() const {

@@ -11,7 +11,9 @@
 #include "common/Layers.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/SpriteRenderer.h"
+#include "player/Bullet.h"
 #include "player/CharacterBehavior.h"
+#include "player/CharacterShoot.h"
 #include "session/PlayerBounds.h"
 
 namespace game::content {
@@ -152,6 +154,14 @@ void BuildCharacter(engine::GameObject& player) {
     character->HurtEffect = HurtEffect();
     character->BigBodySize = {CharacterTuning::BodyWidth, CharacterTuning::BigBodyHeight};
 
+    // The flower's shooter; shots leave at hand height in front of the character.
+    auto* shooter = player.AddComponent<CharacterShoot>();
+    engine::GameObject* hand = player.scene().CreateObject("ShootPosition", &player);
+    hand->transform().SetLocalPosition({0.45f, -0.2f, 0});
+    shooter->shootPosition = hand;
+    shooter->FireRate = CharacterTuning::FireRate;
+    shooter->_bullet = FireballShot();
+
     // Head-room probe for standing up from a crouch: the upper half of the body.
     engine::GameObject* head = player.scene().CreateObject("Head", &player);
     head->layer = layers::Player;
@@ -170,6 +180,30 @@ void BuildCharacter(engine::GameObject& player) {
 
 engine::Template TouchTheGroundEffect() {
     return OneShotEffect("TouchTheGroundEffect", "land", {0, 0}, false, 16, false, 0.3f);
+}
+
+engine::Template ShotBurstEffect() {
+    return OneShotEffect("ShotBurstEffect", "burst", {0, 0}, true, 16, false, 0.25f);
+}
+
+engine::Template FireballShot() {
+    return engine::Template("FireballShot", [](engine::GameObject& o) {
+        auto sheet = Sheet("objects");
+        std::vector<engine::Sprite> frames = CentredFrames(sheet.get(), "fireball", {0, 0});
+        auto* r = o.AddComponent<engine::SpriteRenderer>();
+        r->sortingOrder = kEffectOrder;
+        if (!frames.empty()) r->sprite = frames.front();
+        o.AddComponent<engine::Animator>(LoopController("fireball", std::move(frames), 16));
+        o.AddComponent<engine::BoxCollider2D>(engine::Vector2{0.4f, 0.4f})->isTrigger = true;
+        auto* shot = o.AddComponent<SimpleBullet>();
+        shot->Speed = CharacterTuning::ShotSpeed;
+        // Walls, blocks and enemies stop it; one-way ledges, items and coins do not.
+        shot->CollisionMask = engine::LayerMask::Bit(layers::Platforms) | engine::LayerMask::Bit(layers::Enemies) |
+                              engine::LayerMask::Bit(layers::MovingPlatforms);
+        shot->Damage = CharacterTuning::ShotDamage;
+        shot->TimeToLive = CharacterTuning::ShotTimeToLive;
+        shot->DestroyedEffect = ShotBurstEffect();
+    });
 }
 
 engine::Template HurtEffect() { return OneShotEffect("HurtEffect", "hurt", {0, 0.25f}, true, 12, true, 0.7f); }

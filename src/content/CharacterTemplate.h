@@ -29,6 +29,11 @@ struct CharacterTuning {
     static constexpr float BodyWidth = 0.75f;
     static constexpr float BodyHeight = 0.96f;
     static constexpr float BigBodyHeight = 1.875f;  // the 64-pixel frames' figure starts 4 pixels down
+    // The flower's fire: a shot per press, and about three a second while the button is held.
+    static constexpr float FireRate = 0.3f;
+    static constexpr float ShotSpeed = 14;       // plus the runner's own speed
+    static constexpr int ShotDamage = 1;         // one shot fells the common enemies
+    static constexpr float ShotTimeToLive = 1.1f; // about half a view at walking pace
 };
 
 // Fills `player` (an empty scene object) with the character: tag "Player", layer "Player",
@@ -41,5 +46,8 @@ std::shared_ptr<engine::AnimatorController> CharacterAnimator();
 // Landing dust at the feet and circling stars at a hit; both remove themselves.
 engine::Template TouchTheGroundEffect();
 engine::Template HurtEffect();
+// The flower's fireball and the embers it leaves where it goes out.
+engine::Template FireballShot();
+engine::Template ShotBurstEffect();
 
 }  // namespace game::content

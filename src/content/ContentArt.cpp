@@ -126,13 +126,12 @@ std::shared_ptr<engine::AnimatorController> LoopController(const std::string& st
 
 engine::Template OneShotEffect(const char* name, const char* clip, engine::Vector2 centreOrFeet, bool centred,
                                float frameRate, bool loop, float life) {
-    constexpr int kEffectSortingOrder = 6;  // in front of the player (5), behind the water (7)
     return engine::Template(name, [=](engine::GameObject& o) {
         auto sheet = Sheet("fx");
         std::vector<engine::Sprite> sprites =
             centred ? CentredFrames(sheet.get(), clip, centreOrFeet) : PlacedFrames(sheet.get(), clip, centreOrFeet);
         auto* r = o.AddComponent<engine::SpriteRenderer>();
-        r->sortingOrder = kEffectSortingOrder;
+        r->sortingOrder = kEffectOrder;
         if (!sprites.empty()) r->sprite = sprites.front();
         auto c = std::make_shared<engine::AnimatorController>();
         c->AddState("play", engine::AnimationClip::FromFrames(clip, std::move(sprites), frameRate, loop));

@@ -52,6 +52,7 @@ engine::Sprite InPipeColours(const engine::Sprite& frame, const std::shared_ptr<
 // Drawing order of the level: tiles at 0, objects above, the player at 5, water in front.
 inline constexpr int kObjectOrder = 2;
 inline constexpr int kEnemyOrder = 3;
+inline constexpr int kEffectOrder = 6;  // in front of the player, behind the water
 inline constexpr int kWaterOrder = 7;
 
 // A sprite renderer showing `sprite` on the object.

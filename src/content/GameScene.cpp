@@ -6,6 +6,7 @@
 
 #include "content/AudioTemplate.h"
 #include "content/CharacterTemplate.h"
+#include "content/EnemyTemplates.h"
 #include "content/HudLayout.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
@@ -186,6 +187,7 @@ void RegisterGameReport() {
         engine::Vector3 p = camera->transform().position();
         w.BeginObject().Field("x", p.x).Field("y", p.y).Field("followsPlayer", camera->FollowsPlayer).EndObject();
     });
+    engine::StateReport::Add("enemies", [](engine::JsonWriter& w) { WriteEnemies(w, engine::Engine::Current().scene()); });
 }
 
 }  // namespace game::content

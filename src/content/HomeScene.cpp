@@ -1,5 +1,6 @@
 #include "content/HomeScene.h"
 
+#include <functional>
 #include <string>
 
 #include "content/AudioTemplate.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/UIGraphic.h"
 #include "ui/HomeManager.h"
 #include "ui/LevelPanel.h"
+#include "ui/OptionsPanel.h"
 #include "ui/PrivacyController.h"
 
 namespace game::content {
@@ -67,6 +69,35 @@ void BuildLevelPanel(engine::GameObject* canvas, HomeManager* home) {
     root->SetActive(false);
 }
 
+OptionsPanel* BuildOptions(engine::GameObject* canvas) {
+    engine::Scene& scene = canvas->scene();
+    engine::GameObject* root = scene.CreateObject("OptionsPanel", canvas);
+    root->AddComponent<engine::RectTransform>()->Stretch();
+    root->AddComponent<engine::UIPanel>()->color = {0.12f, 0.09f, 0.2f, 0.94f};
+    auto* options = root->AddComponent<OptionsPanel>();
+    Label(root, "Title", "OPTIONS", 56, {0, -60}, {800, 70}, {0.5f, 1}, false);
+    auto row = [&](int i, const std::string& title, const std::string& button, std::function<void()> onClick) {
+        float y = -150 - 80.0f * i;
+        Label(root, title + "Label", title, 36, {-300, y}, {300, 56}, {0.5f, 1}, false)->alignment =
+            engine::TextAnchor::MiddleLeft;
+        engine::UIText* value = Label(root, title + "Value", "", 36, {80, y}, {360, 56}, {0.5f, 1}, false);
+        value->alignment = engine::TextAnchor::MiddleLeft;
+        Button(root, button, "btn_next", {330, y}, std::move(onClick), {68, 68}, {0.5f, 1});
+        return value;
+    };
+    options->fullscreenText = row(0, "FULLSCREEN", "Fullscreen", [options] { options->ToggleFullscreen(); });
+    int i = 1;
+    for (const char* button : OptionsPanel::kButtons) {
+        std::string name = button, title;
+        for (char c : name) title += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        options->keyTexts[name] = row(i++, title, "Key" + name, [options, name] { options->ChangeKey(name); });
+    }
+    Button(root, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {96, 96}, {1, 0});
+    Button(root, "Back", "btn_home", {90, 70}, [options] { options->Hide(); }, {96, 96}, {0, 0}).cancel = true;
+    root->SetActive(false);
+    return options;
+}
+
 void BuildPrivacy(engine::GameObject* canvas) {
     auto* privacy = canvas->AddComponent<PrivacyController>();
     engine::GameObject* mask = Mask(canvas, "Privacy");
@@ -103,9 +134,13 @@ void BuildHomeScene(engine::Scene& scene) {
     Button(canvas, "Play", "btn_play", {0, -30}, [home] { home->ShowLevelPanel(); }, {150, 150});
     Button(canvas, "Sound", "btn_sound_on", {90, 80}, [home] { home->ToggleSound(); }, {96, 96}, {0, 0});
     home->soundText = Label(canvas, "SoundText", "ON", 36, {190, 80}, {100, 48}, {0, 0}, false);
+    engine::UIButton& optionsButton = Button(canvas, "Options", "btn_options", {330, 80}, nullptr, {96, 96}, {0, 0});
     Button(canvas, "Quit", "btn_close", {-90, 80}, [home] { home->QuitGame(); }, {96, 96}, {1, 0});
 
+    // Later objects draw over earlier ones: the panels cover the home buttons, the privacy dialog everything.
     BuildLevelPanel(canvas, home);
+    OptionsPanel* options = BuildOptions(canvas);
+    optionsButton.onClick = [options] { options->Show(); };
     BuildPrivacy(canvas);
 }
 

@@ -5,6 +5,7 @@
 
 #include "content/BlockTemplates.h"
 #include "content/ContentArt.h"
+#include "content/EnemyTemplates.h"
 #include "content/LevelLooks.h"
 #include "level/FallDown.h"
 #include "level/LevelLoad.h"
@@ -27,20 +28,12 @@ namespace game {
 namespace {
 
 using content::kCellBottom;
-using content::kCellCentre;
 using engine::Vector2;
 
 using content::CellBox;
-using content::kEnemyOrder;
 using content::kObjectOrder;
 using content::kWaterOrder;
 using content::Look;
-
-engine::Template Static(const char* name, const char* frame, Vector2 bottomCentre) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        if (auto sheet = content::Sheet("objects")) Look(o, content::Placed(sheet->Get(frame), bottomCentre));
-    });
-}
 
 // A platform hanging from the top of its cell, centred on it; the player lands on it from above.
 void PlatformBody(engine::GameObject& o, const char* frames, float width) {
@@ -106,29 +99,7 @@ engine::Template GravityPlatform() {
         o.GetComponent<engine::BoxCollider2D>()->isTrigger = true;
         o.AddComponent<FallDown>()->speedFall = 3;
         o.AddComponent<PlatformGravity>();
-    });
-}
-
-// An enemy in the pose it walks in (facing left, towards the player), falling over on "Die".
-engine::Template EnemyTemplate(const char* name, const std::string& kind, bool centred = false) {
-    return engine::Template(name, [=](engine::GameObject& o) {
-        o.layer = layers::Enemies;
-        auto sheet = content::Sheet("enemies");
-        Vector2 at = centred ? kCellCentre : kCellBottom;
-        auto frames = [&](const std::string& clip) {
-            return centred ? content::CentredFrames(sheet.get(), clip, at) : content::PlacedFrames(sheet.get(), clip, at);
-        };
-        auto move = frames(kind + "_move");
-        Look(o, move.empty() ? engine::Sprite{} : move.front(), kEnemyOrder);
-        auto c = std::make_shared<engine::AnimatorController>();
-        c->AddParameter("Die", engine::AnimatorParameterType::Bool);
-        c->AddState("move", engine::AnimationClip::FromFrames(kind + "_move", move, 4));
-        auto dead = frames(kind + "_dead");
-        if (!dead.empty()) {
-            c->AddState("dead", engine::AnimationClip::FromFrames(kind + "_dead", dead, 1, false));
-            c->AddAnyStateTransition("dead", {engine::AnimatorCondition::IsTrue("Die")});
-        }
-        o.AddComponent<engine::Animator>(c);
+        o.AddComponent<content::FallingLook>();
     });
 }
 
@@ -222,7 +193,7 @@ void FillLevelTemplates(LevelLoad& load) {
         {"finish", FinishTemplate()},
         {"coins", content::CoinTemplate()},
         {"stand_destroy_blocks", content::StandBlockTemplate()},
-        {"trampoline", Static("trampOlinePre", "trampoline_0", kCellBottom)},
+        {"trampoline", content::TrampolineTemplate()},
         {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
              o.tag = "EnemyObstacle";
              CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
@@ -235,28 +206,11 @@ void FillLevelTemplates(LevelLoad& load) {
         {"platform_gravity", GravityPlatform()},
         {"platform_zigzag", ZigzagPlatform()},
     };
-    load.enemyTemplates = {
-        {"worm", EnemyTemplate("beetlePre", "beetle")},
-        {"snail", EnemyTemplate("snailPre", "snail")},
-        {"frog", EnemyTemplate("frogPre", "frog")},
-        {"vbird", EnemyTemplate("vBird", "vbird")},
-        {"cactus", EnemyTemplate("cactusPre", "cactus")},
-        {"crab", EnemyTemplate("crabPre", "crab")},
-        {"octopus", EnemyTemplate("octoPre", "octopus")},
-        {"bird", EnemyTemplate("birdPre", "bird")},
-        {"chain", EnemyTemplate("chainPre", "chain", true)},
-        {"saw", EnemyTemplate("sawPre", "saw", true)},
-        {"fireball", EnemyTemplate("fireballPre", "fireball", true)},
-        {"spider", EnemyTemplate("spiderPre", "spider")},
-        {"turtle", EnemyTemplate("turtlePre", "turtle")},
-        {"ffish", EnemyTemplate("ffishPre", "ffish")},
-        {"hedgehog", EnemyTemplate("hedgehogPre", "hedgehog")},
-        {"sea_fish", EnemyTemplate("fishSeaPre", "sea_fish")},
-    };
-    load.skeletonPre1 = EnemyTemplate("skeletonPre1", "skeleton1");
-    load.skeletonPre2 = EnemyTemplate("skeletonPre2", "skeleton2");
-    load.skeletonPre3 = EnemyTemplate("skeletonPre3", "skeleton3");
-    load.skeletonPre4 = EnemyTemplate("skeletonPre4", "skeleton4");
+    load.enemyTemplates = content::EnemyTemplates();
+    load.skeletonPre1 = content::SkeletonTemplate(1);
+    load.skeletonPre2 = content::SkeletonTemplate(2);
+    load.skeletonPre3 = content::SkeletonTemplate(3);
+    load.skeletonPre4 = content::SkeletonTemplate(4);
     load.waterTemplate = WaterTemplate();
 }
 

@@ -1,4 +1,5 @@
-"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, water splash."""
+"""Particle and effect frames: dust puff, sparkle, landing dust, hurt stars, enemy poof, water splash,
+fireball burst."""
 from .canvas import Canvas, Sheet, rgb
 
 OUT = rgb('#1b1428')
@@ -83,6 +84,19 @@ def splash(f):
     return c
 
 
+def burst(f):
+    """The flower's fireball going out: a ring of embers that widens and cools."""
+    c = Canvas(16, 16)
+    r = [2, 4, 5, 6][f]
+    hot = [rgb('#fff3b0'), rgb('#ffd84a'), rgb('#ff8a1f'), rgb('#c8322e', 150)][f]
+    c.circle(8, 8, max(1, 3 - f), rgb('#ffffff', [255, 200, 120, 0][f]))
+    for i in range(8):
+        dx, dy = [(1, 0), (1, 1), (0, 1), (-1, 1), (-1, 0), (-1, -1), (0, -1), (1, -1)][i]
+        k = r if dx == 0 or dy == 0 else (r * 7) // 10
+        c.rect(8 + dx * k - 1 + (1 if dx < 0 else 0), 8 + dy * k - 1 + (1 if dy < 0 else 0), 2, 2, hot)
+    return c
+
+
 def generate():
     s = Sheet('fx', 256)
     s.add_clip('dust', [dust(f) for f in range(4)], (0.5, 0.0))
@@ -91,5 +105,6 @@ def generate():
     s.add_clip('hurt', [hurt_stars(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('poof', [poof(f) for f in range(4)], (0.5, 0.5))
     s.add_clip('splash', [splash(f) for f in range(4)], (0.5, 0.0))
+    s.add_clip('burst', [burst(f) for f in range(4)], (0.5, 0.5))
     png, atlas = s.build()
     return {'sprites/fx.png': png, 'sprites/fx.atlas': atlas}

@@ -67,6 +67,33 @@ VirtualInput::VirtualInput(Engine& engine)
     live_ = held_ = down_ = up_ = codeButtons_;
 }
 
+std::vector<std::string> VirtualInput::ButtonKeys(const std::string& button) const {
+    std::vector<std::string> names;
+    int b = ButtonIndex(button);
+    for (const KeyButton& k : keyButtons_)
+        if (k.button == b) names.push_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(k.scancode)));
+    return names;
+}
+
+bool VirtualInput::SetButtonKeys(const std::string& button, const std::vector<std::string>& keys) {
+    int b = ButtonIndex(button);
+    std::vector<int> scancodes;
+    for (const std::string& key : keys) {
+        int scancode = SDL_GetScancodeFromName(key.c_str());
+        if (scancode == SDL_SCANCODE_UNKNOWN) b = -1;
+        scancodes.push_back(scancode);
+    }
+    if (b < 0 || scancodes.empty()) {
+        Log::Warning("input: cannot bind the keys of \"" + button + "\"");
+        return false;
+    }
+    keyButtons_.erase(std::remove_if(keyButtons_.begin(), keyButtons_.end(),
+                                     [b](const KeyButton& k) { return k.button == b; }),
+                      keyButtons_.end());
+    for (int scancode : scancodes) keyButtons_.push_back({scancode, b});
+    return true;
+}
+
 int VirtualInput::AxisIndex(const std::string& name) const { return IndexOfName(axisNames_, name); }
 int VirtualInput::ButtonIndex(const std::string& name) const { return IndexOfName(buttonNames_, name); }
 
@@ -372,6 +399,12 @@ bool VirtualInput::StartRecording(const std::string& path) {
     recordOut_ << "# Castle Run input recording: FRAME NAME VALUE\n";
     recordOut_.flush();
     return true;
+}
+
+void VirtualInput::RecordTap(const std::string& buttonName) {
+    if (!recordOut_.is_open()) return;
+    recordOut_ << InputScript::FormatLine({engine_.time().frameCount(), "ui", 0, false, buttonName}) << '\n';
+    recordOut_.flush();
 }
 
 bool VirtualInput::StopRecording() {

@@ -75,6 +75,11 @@ public:
     float deadZone() const { return deadZone_; }
     void SetDeadZone(float deadZone);
 
+    // The keys that hold a button, by name ("Space", "Left Shift"), and a new set of them in place
+    // of the old (an unknown key name or button changes nothing and returns false).
+    std::vector<std::string> ButtonKeys(const std::string& button) const;
+    bool SetButtonKeys(const std::string& button, const std::vector<std::string>& keys);
+
     // Applies a script's events at the start of their frames (engine frame numbers).
     // A script with errors is refused (its errors are logged) and false is returned.
     bool PlayScript(const InputScript& script);
@@ -85,6 +90,8 @@ public:
     // Ends the recording; false when any of it could not be written (a full disk, say).
     bool StopRecording();
     bool recording() const { return recordOut_.is_open(); }
+    // Writes "FRAME ui NAME" for an on-screen button pressed in this frame.
+    void RecordTap(const std::string& buttonName);
 
     unsigned long long frame() const { return frame_; }  // frame of the current readings
     int connectedControllers() const { return static_cast<int>(pads_.size()); }

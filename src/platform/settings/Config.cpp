@@ -1,6 +1,7 @@
 #include "platform/settings/Config.h"
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <system_error>
@@ -9,6 +10,7 @@
 #include "platform/core/NumberText.h"
 #include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
+#include "platform/input/KeyNames.h"
 
 namespace engine {
 
@@ -71,13 +73,22 @@ Config Config::ForGame() {
         {"ads", "interstitial", ConfigType::Text, false, "castlerun-house-interstitial"},
         {"ads", "rewarded", ConfigType::Text, false, ""},
         {"privacy", "opt_out_url", ConfigType::Url, true, "https://castlerun.example/privacy-opt-out"},
+        {"display", "fullscreen", ConfigType::Bool, false, "false"},
+        {"keys", "jump", ConfigType::Keys, false, ""},
+        {"keys", "run", ConfigType::Keys, false, ""},
+        {"keys", "fire", ConfigType::Keys, false, ""},
+        {"keys", "down", ConfigType::Keys, false, ""},
+        {"keys", "pause", ConfigType::Keys, false, ""},
     });
 }
 
 Config Config::LoadForGame(const std::string& assetsDir, const std::string& dataDir) {
     Config config = ForGame();
     config.LoadFile((std::filesystem::path(assetsDir) / "config" / kFileName).string(), true);
-    if (!dataDir.empty()) config.LoadFile((std::filesystem::path(dataDir) / kFileName).string(), false);
+    if (!dataDir.empty()) {
+        config.userFile_ = (std::filesystem::path(dataDir) / kFileName).string();
+        config.LoadFile(config.userFile_, false);
+    }
     return config;
 }
 
@@ -138,6 +149,13 @@ bool Config::IsValid(ConfigType type, const std::string& value, std::string& why
             why = Shown(value) + " is not true/false";
             return false;
         }
+        case ConfigType::Keys:
+            for (const std::string& key : SplitKeyList(value))
+                if (!IsKeyName(key)) {
+                    why = Shown(key) + " is not a key name (as SDL names keys: Space, Left Shift, Z, F1, ...)";
+                    return false;
+                }
+            return true;
         case ConfigType::Url: {
             std::string l = Lower(value);
             size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
@@ -278,6 +296,66 @@ bool Config::GetBool(const std::string& section, const std::string& name) const 
     bool b = false;
     ParseBool(GetString(section, name), b);
     return b;
+}
+
+// Rewrites the user's file line by line: the key's line in its section is replaced, or the key is
+// added at the end of its section (a new section at the end of the file). Written to a temporary
+// file first and renamed over the old one, so a failed write leaves the old file whole.
+bool Config::SetUserValue(const std::string& section, const std::string& name, const std::string& value) {
+    Entry* e = Find(section, name);
+    std::string why;
+    if (!e || !IsValid(e->key.type, value, why)) {
+        Log::Warning("config: [" + section + "] " + name + ": " + (e ? why : "unknown key") + "; not changed");
+        return false;
+    }
+    e->value = value;
+    if (userFile_.empty()) return false;
+    std::vector<std::string> lines;
+    if (auto text = Resources::ReadFile(userFile_, kMaxBytes, &why)) {
+        size_t pos = 0;
+        while (pos < text->size()) {
+            size_t nl = text->find('\n', pos);
+            lines.push_back(text->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+            pos = nl == std::string::npos ? text->size() : nl + 1;
+        }
+    }
+    std::string current, line = name + " = " + value;
+    int sectionEnd = -1;
+    bool done = false;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        std::string t = Trim(lines[i]);
+        if (t.size() > 1 && t.front() == '[' && t.back() == ']') {
+            current = Trim(t.substr(1, t.size() - 2));
+            continue;
+        }
+        if (current != section || t.empty() || t[0] == '#' || t[0] == ';') continue;
+        sectionEnd = static_cast<int>(i);
+        size_t eq = t.find('=');
+        if (eq != std::string::npos && Trim(t.substr(0, eq)) == name) lines[i] = line, done = true;
+    }
+    if (!done && sectionEnd >= 0) lines.insert(lines.begin() + sectionEnd + 1, line);
+    else if (!done) lines.insert(lines.end(), {"[" + section + "]", line});
+    std::string tmp = userFile_ + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        for (const std::string& l : lines) out << l << '\n';
+        out.flush();
+        if (!out) {
+            Log::Warning("config: cannot write " + tmp + "; [" + section + "] " + name + " holds for this run only");
+            std::error_code ignored;
+            std::filesystem::remove(tmp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, userFile_, ec);
+    if (ec) {
+        Log::Warning("config: cannot replace " + userFile_ + " (" + ec.message() + "); [" + section + "] " + name +
+                     " holds for this run only");
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

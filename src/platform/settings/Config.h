@@ -22,6 +22,7 @@ enum class ConfigType {
     Url,   // http:// or https:// address with a host
     Int,   // decimal integer (32-bit)
     Bool,  // true/false, yes/no, on/off, 1/0
+    Keys,  // keys by name, comma-separated ("Space, Left Shift, Z"); empty: the game's own
 };
 
 struct ConfigKey {
@@ -64,6 +65,12 @@ public:
     int GetInt(const std::string& section, const std::string& name) const;
     bool GetBool(const std::string& section, const std::string& name) const;
 
+    // Sets a key and writes it into the user's file (the data folder's castlerun.ini, where
+    // LoadForGame looked), keeping the file's other lines. A bad value changes nothing; without a
+    // data folder the value holds for this run only. Returns false (and logs why) if not saved.
+    bool SetUserValue(const std::string& section, const std::string& name, const std::string& value);
+    const std::string& userFile() const { return userFile_; }
+
     // The game's settings.
     const std::string& bannerAdUnitId() const { return GetString("ads", "banner"); }
     const std::string& interstitialAdUnitId() const { return GetString("ads", "interstitial"); }
@@ -90,6 +97,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<std::string> messages_;
     std::vector<std::string> sources_;
+    std::string userFile_;
 };
 
 }  // namespace engine

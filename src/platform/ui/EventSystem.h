@@ -9,6 +9,7 @@
 //
 //   engine.GetSystem<EventSystem>().Attach(display);   // the display must outlive the engine
 //   engine.GetSystem<EventSystem>().TapButton("Resume");  // scripts: as a finger would
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     bool Confirm();  // presses the focused button; false without one
     bool Back();     // presses the pressable cancel button; false without one
     UIButton* focused() const;
+    // The next key pressed goes to `onKey` by name ("Space", "Left Shift") instead of moving the
+    // focus (for rebinding keys); the call arrives at the start of the next frame.
+    void CaptureNextKey(std::function<void(const std::string&)> onKey) { capture_ = std::move(onKey); }
+    bool capturingKey() const { return static_cast<bool>(capture_); }
+    void OfferKey(const std::string& keyName) { capturedKeys_.push_back(keyName); }
     // A confirm or back key was used on a button in this frame (the game then ignores the same
     // key as its own pause key).
     bool keyUsedThisFrame() const { return keyUsedFrame_ == frame_ && frame_ != 0; }
@@ -79,6 +85,8 @@ private:
     };
     void HandleKey(Key key);
     bool Reachable(UIButton& button) const;
+    void Record(const UIButton& button);
+    void Press(UIButton& button);  // recorded, then clicked
     struct Pointer {
         int id;
         Ref<UIButton> pressed;
@@ -90,7 +98,9 @@ private:
     std::vector<Pointer> pointers_;
     Ref<UIButton> hovered_;
     Ref<UIButton> focused_;
-    bool keyboardMode_ = false;  // the last input was a key: the focus follows dialogs
+    bool keyboardMode_ = false;
+    std::function<void(const std::string&)> capture_;
+    std::vector<std::string> capturedKeys_;  // the last input was a key: the focus follows dialogs
     unsigned long long frame_ = 0, keyUsedFrame_ = 0;
 };
 

@@ -1,0 +1,56 @@
+#include "enemies/Health.h"
+
+#include "common/GameManager.h"
+#include "common/Hud.h"
+#include "common/MMAnimator.h"
+#include "enemies/EnemyContact.h"
+#include "enemies/ScriptComponents.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace game {
+
+void Health::Start() {
+    CurrentHealth = InitialHealth;
+    if (auto* renderer = GetComponent<engine::SpriteRenderer>()) _initialColor = renderer->color;
+    _animator = GetComponent<engine::Animator>();
+}
+
+void Health::OnEnable() { CurrentHealth = InitialHealth; }
+
+void Health::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
+    CurrentHealth -= damage;
+    if (CurrentHealth <= 0) {
+        DestroyObject();
+        return;
+    }
+    StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
+}
+
+engine::Routine Health::Flicker(engine::Color initialColor, engine::Color flickerColor, float flickerSpeed) {
+    return HurtFlicker(GetComponent<engine::SpriteRenderer>(), initialColor, flickerColor, flickerSpeed);
+}
+
+void Health::DestroyObject() {
+    engine::GameObject& o = gameObject();
+    DisableScripts(o);
+    if (o.transform().Find("Net") && o.transform().childCount() > 0) o.transform().GetChild(0)->gameObject().SetActive(false);
+    if (auto* collider = o.GetComponent<engine::Collider2D>()) {
+        collider->SetEnabled(false);  // no contact for the rest of this frame either
+        scene().Destroy(collider);
+    }
+    if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", true);
+    if (!StartFall(o)) StartCoroutine(DeactivateLater(2));
+    if (isBoss)
+        if (Hud* hud = GameManager::_UIManager.get()) hud->LevelClear();
+}
+
+engine::Routine Health::DeactivateLater(float seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    gameObject().SetActive(false);
+}
+
+}  // namespace game

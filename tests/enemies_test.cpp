@@ -1,0 +1,545 @@
+// The enemies as the player meets them: contact damage and knockback, hit points, knock-outs,
+// walkers, hoppers, flyers, throwers, shells, beetles and the trampoline, on small maps played
+// through the whole play scene.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/GameManager.h"
+#include "common/Hud.h"
+#include "common/Layers.h"
+#include "enemies/Beetle.h"
+#include "enemies/EnemyBullet.h"
+#include "enemies/EnemyContact.h"
+#include "enemies/GiveDamageToPlayer.h"
+#include "enemies/Health.h"
+#include "enemies/MagnetFly.h"
+#include "enemies/SimpleJump.h"
+#include "enemies/SimpleWalk.h"
+#include "enemies/Snail.h"
+#include "enemies/ThrowAttackAI.h"
+#include "enemies/TrampOline.h"
+#include "game_fixture.h"
+#include "platform/motor/CharacterMotor.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/physics/LayerMask.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
+#include "player/CameraController.h"
+
+namespace {
+
+using namespace game_test;
+using engine::Vector2;
+using game::CharacterBehavior;
+namespace layers = game::layers;
+
+bool HitProtected() {
+    return engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::Enemies) &&
+           engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::EnemyProjectiles);
+}
+
+// Stands in for the HUD: counts the level clears asked of it.
+class CountingHud : public game::Hud {
+public:
+    int levelClears = 0;
+    void Awake() override { game::GameManager::_UIManager = this; }
+    void SetHeart(int) override {}
+    engine::Routine GameOver() override { co_return; }
+    void LevelClear() override { ++levelClears; }
+};
+
+class EnemyTest : public GameWorld {
+protected:
+    // Ground under the whole map (its top at y = -14), the player at cell (2, 13), and `enemies`
+    // as (value, cell x, cell y) on top of it.
+    void PlayWith(std::vector<std::tuple<std::string, int, int>> enemies, int width = 40,
+                  const std::function<void(TestMap&)>& more = {}) {
+        TestMap map(width);
+        map.Ground();
+        for (auto& [value, x, y] : enemies) map.Point("enemies", x, y, {value});
+        if (more) more(map);
+        Play(map.Text());
+    }
+    engine::GameObject* Enemy(const std::string& field) { return FirstLive(field); }
+    template <class T> T* Of(const std::string& field) {
+        engine::GameObject* o = Enemy(field);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+    engine::CharacterMotor& Motor() { return *player->controller(); }
+    engine::Rect PlayerBody() { return Motor().BoxCollider()->Bounds(); }
+    // Puts the player's feet `height` above the top of the object's box, at rest.
+    void DropOnto(engine::GameObject& o, float height = 1.0f, float dx = 0) {
+        engine::Rect box = o.GetComponent<engine::BoxCollider2D>()->Bounds();
+        engine::Vector3 at = At();
+        float feetBelowOrigin = at.y - PlayerBody().yMin();
+        player->transform().SetPosition({box.center().x + dx, box.yMax() + height + feetBelowOrigin, 0});
+        Motor().SetForce({0, 0});
+    }
+    // Holds the enemy in place by stopping its walker.
+    static void Hold(engine::GameObject& o) {
+        if (auto* walk = o.GetComponent<game::SimpleWalk>()) walk->Speed = walk->currentSpeed = 0;
+    }
+};
+
+// --- Knockback ------------------------------------------------------------------------------
+
+TEST(ContactKnockback, PushesAgainstTheRelativeMotionWithinItsLimits) {
+    struct Case {
+        Vector2 player, enemyTrack, expected;
+    } cases[] = {
+        {{0, 0}, {0, 0}, {-10, 0}},    // both still: sign(0) counts as +1
+        {{3, 0}, {0, 0}, {-15, 0}},    // into a still enemy at 3 units/s
+        {{4, 0}, {0, 0}, {-20, 0}},    // 4 and more: the cap
+        {{9, 0}, {0, 0}, {-20, 0}},
+        {{-3, -5}, {0, 0}, {15, 10}},  // falling onto it from the right
+        {{0, -20}, {0, 0}, {-10, 15}},
+        {{0, 0}, {-2, 0}, {10, 0}},    // the enemy walks right into a still player (its track is -2)
+    };
+    for (const Case& c : cases) {
+        Vector2 k = game::ContactKnockback(c.player, c.enemyTrack);
+        EXPECT_FLOAT_EQ(k.x, c.expected.x) << c.player.x << "," << c.player.y;
+        EXPECT_FLOAT_EQ(k.y, c.expected.y) << c.player.x << "," << c.player.y;
+    }
+}
+
+// --- Contact damage -------------------------------------------------------------------------
+
+TEST_F(EnemyTest, TouchingAnEnemyPushesAndHurtsASmallPlayerOnly) {
+    PlayWith({{"worm", 6, 13}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    auto* contact = worm->GetComponent<game::GiveDamageToPlayer>();
+    const int full = player->Health;
+
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return player->Health < full; }, 240)) << "the player never reached the worm";
+    Walk(0);
+    EXPECT_EQ(player->Health, full - contact->DamageToGive);
+    EXPECT_LE(Motor().Speed().x, -10) << "pushed back, away from the worm";
+    EXPECT_TRUE(HitProtected());
+    Seconds(0.6);
+    EXPECT_FALSE(HitProtected());
+
+    // Powered up: the power goes, nothing else. Shielded: the enemy goes.
+    player->GetMushRoom();
+    Seconds(1.1);
+    int health = player->Health;
+    player->transform().SetPosition({worm->transform().position().x - 1.5f, At().y, 0});
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return player->currentState == CharacterBehavior::NORMAL; }, 120));
+    Walk(0);
+    EXPECT_EQ(player->Health, health);
+    Seconds(1.1);
+    player->GetShield();
+    player->transform().SetPosition({worm->transform().position().x - 1.5f, At().y, 0});
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return contact->knockedOut(); }, 120));
+    EXPECT_EQ(player->Health, health);
+}
+
+// --- Hit points and knock-outs --------------------------------------------------------------
+
+TEST_F(EnemyTest, ASurvivedHitFlickersRedAndSwitchesTheProtectedLayersBackOn) {
+    PlayWith({{"crab", 10, 13}});
+    engine::GameObject* crab = Enemy("crabPre");
+    ASSERT_NE(crab, nullptr);
+    auto* health = crab->GetComponent<game::Health>();
+    auto* look = crab->GetComponent<engine::SpriteRenderer>();
+    ASSERT_EQ(health->CurrentHealth, 2);
+    const engine::Color initial = look->color;
+
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::Enemies, true);
+    engine::Physics2D::IgnoreLayerCollision(layers::Player, layers::EnemyProjectiles, true);
+    health->TakeDamage(1, nullptr);
+    EXPECT_EQ(health->CurrentHealth, 1);
+    bool sawRed = false;
+    for (int i = 0; i < 20; ++i) {
+        Frames(1);
+        sawRed = sawRed || look->color == game::kHurtColor;
+    }
+    EXPECT_TRUE(sawRed);
+    EXPECT_TRUE(HitProtected()) << "still flickering after 1/3 s";
+    Seconds(0.4);  // 20 waits of 0.02 s, each ending on the first frame after it: two frames at 60 a second
+    EXPECT_EQ(look->color, initial);
+    EXPECT_FALSE(HitProtected()) << "the flicker's end lets the player's contacts through again";
+
+    // Exactly zero is the end: no flicker, everything off, "Die", gone 2 s later.
+    health->TakeDamage(1, nullptr);
+    EXPECT_EQ(health->CurrentHealth, 0);
+    Frames(2);
+    EXPECT_EQ(look->color, initial);
+    EXPECT_FALSE(health->enabled());
+    EXPECT_FALSE(crab->GetComponent<game::SimpleWalk>()->enabled());
+    EXPECT_FALSE(crab->GetComponent<engine::CharacterMotor>()->enabled());
+    EXPECT_EQ(crab->GetComponent<engine::Collider2D>(), nullptr);
+    EXPECT_TRUE(crab->GetComponent<engine::Animator>()->GetBool("Die"));
+    Seconds(1.9);
+    EXPECT_TRUE(crab->activeSelf());
+    Seconds(0.2);
+    EXPECT_FALSE(crab->activeSelf());
+}
+
+TEST_F(EnemyTest, AKnockedOutEnemyFallsThroughTheFloorOrVanishesWithoutADieAnimation) {
+    PlayWith({{"worm", 10, 13}, {"bird", 20, 6}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    engine::GameObject* bird = Enemy("birdPre");
+    ASSERT_TRUE(worm && bird);
+    float y = worm->transform().position().y;
+
+    worm->GetComponent<game::GiveDamageToPlayer>()->Die();
+    bird->GetComponent<game::GiveDamageToPlayer>()->Die();
+    EXPECT_FALSE(bird->activeSelf()) << "a flyer without a \"Die\" look is gone at once";
+    EXPECT_TRUE(worm->activeSelf());
+    EXPECT_FLOAT_EQ(worm->transform().rotation(), 180);
+    EXPECT_FALSE(worm->GetComponent<engine::Collider2D>()->enabled());
+    Seconds(0.2);
+    EXPECT_GT(worm->transform().position().y, y) << "the hop";
+    Seconds(1.5);
+    EXPECT_LT(worm->transform().position().y, y - 3) << "down through the ground";
+    EXPECT_TRUE(worm->activeSelf());
+}
+
+TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
+    store->SetInt("CurrentLevel", 1);
+    PlayWith({{"boss", 12, 13}});
+    auto* hud = engine.scene().CreateObject("Hud")->AddComponent<CountingHud>();
+    auto* boss = Of<game::Health>("bossPre");
+    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(boss->isBoss);
+    boss->TakeDamage(boss->CurrentHealth - 1, nullptr);
+    EXPECT_EQ(hud->levelClears, 0);
+    boss->TakeDamage(1, nullptr);
+    EXPECT_EQ(hud->levelClears, 1) << "before the 2 s removal";
+}
+
+TEST_F(EnemyTest, TheFlowersShotsWearDownWhatHasHitPoints) {
+    PlayWith({{"crab", 8, 13}, {"snail", 12, 13}});
+    engine::GameObject* crab = Enemy("crabPre");
+    auto* shell = Of<game::Snail>("snailPre");
+    ASSERT_TRUE(crab && shell);
+    Hold(*crab), Hold(shell->gameObject());
+    player->GetFlower();
+    Seconds(1.1);
+    auto* health = crab->GetComponent<game::Health>();
+    auto shoot = [&] {
+        Press("Fire");
+        Frames(1);
+        Release("Fire");
+        Seconds(0.5);
+    };
+    shoot();
+    EXPECT_EQ(health->CurrentHealth, 1);
+    shoot();
+    EXPECT_EQ(health->CurrentHealth, 0);
+    shoot();
+    ASSERT_TRUE(FramesUntil([&] { return shell->knockedOut(); }, 60)) << "past the fallen crab, the shell's own hit points";
+}
+
+TEST_F(EnemyTest, ABlockShatteredFromBelowKnocksOutTheEnemyOnIt) {
+    PlayWith({{"worm", 2, 9}}, 40, [](TestMap& m) { m.Point("destroyable_blocks", 2, 10, {"0"}); });
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    player->transform().SetPosition({2.5f, -13, 0});  // under the block's middle
+    Seconds(0.5);
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    EXPECT_TRUE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+}
+
+// --- Walkers --------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, AWalkerTurnsAtWallsAndEdgesAndMirrorsItself) {
+    // A worm on a ledge from x = 20 to 26 (edges), a crab on the ground between walls at 8 and 14.
+    PlayWith({{"worm", 23, 9}, {"crab", 11, 13}}, 40, [](TestMap& m) {
+        m.Rect("physics", 20, 10, 6, 1).Rect("physics", 8, 11, 1, 3).Rect("physics", 14, 11, 1, 3);
+    });
+    engine::GameObject* worm = Enemy("beetlePre");
+    engine::GameObject* crab = Enemy("crabPre");
+    ASSERT_TRUE(worm && crab);
+    auto* walk = worm->GetComponent<game::SimpleWalk>();
+    float minX = 99, maxX = -99;
+    int turns = 0;
+    float lastDir = walk->_direction.x;
+    for (int i = 0; i < 600; ++i) {
+        Frames(1);
+        float x = worm->transform().position().x;
+        minX = std::min(minX, x), maxX = std::max(maxX, x);
+        if (walk->_direction.x != lastDir) {
+            ++turns;
+            lastDir = walk->_direction.x;
+            EXPECT_EQ(worm->transform().localScale().x, -walk->_direction.x) << "faces the way it walks";
+        }
+        float cx = crab->transform().position().x;
+        ASSERT_GT(cx, 9) << "through the left wall";
+        ASSERT_LT(cx, 14) << "through the right wall";
+    }
+    EXPECT_GE(turns, 2);
+    EXPECT_GT(minX, 20) << "off the left edge";
+    EXPECT_LT(maxX, 26) << "off the right edge";
+    EXPECT_GT(maxX - minX, 4) << "walked the ledge";
+
+    // Not minding edges, it walks off.
+    walk->AvoidFalling = false;
+    Seconds(5);
+    EXPECT_LT(worm->transform().position().y, -12);
+}
+
+TEST_F(EnemyTest, AWaitingWalkerStandsUntilThePlayerIsLessThanAViewWidthAway) {
+    PlayWith({{"boss", 60, 13}}, 80);
+    engine::GameObject* boss = Enemy("bossPre");
+    ASSERT_NE(boss, nullptr);
+    boss->GetComponent<game::ThrowAttackAI>()->SetEnabled(false);
+    float viewWidth = game::GameManager::_camera->ViewWidth();
+    Frames(2);  // the first frame walks, before the waiting rule has looked at the distance
+    float x0 = boss->transform().position().x;
+    ASSERT_GT(x0 - At().x, viewWidth);
+    Seconds(2);
+    EXPECT_FLOAT_EQ(boss->transform().position().x, x0);
+    boss->GetComponent<game::SimpleWalk>()->target.get()->transform().SetPosition({x0 - viewWidth + 2, At().y, 0});
+    player->SetEnabled(false);  // keep it there
+    Seconds(1);
+    EXPECT_LT(boss->transform().position().x, x0 - 0.5f);
+}
+
+// --- Hoppers --------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, AHopperHopsBackAndForthUntilItSeesThePlayerThenTowardsIt) {
+    PlayWith({{"frog", 30, 13}}, 60);
+    auto* frog = Of<game::SimpleJump>("frogPre");
+    ASSERT_NE(frog, nullptr);
+    engine::CharacterMotor* motor = frog->_controller.get();
+    std::vector<float> hops;  // horizontal speed just after each hop
+    std::vector<double> when;
+    double t = 0;
+    bool wasUp = false;
+    for (int i = 0; i < 60 * 7; ++i) {
+        Frames(1);
+        t += 1.0 / 60;
+        bool up = motor->Speed().y > 5;
+        if (up && !wasUp) {
+            hops.push_back(motor->Speed().x);
+            when.push_back(t);
+        }
+        wasUp = up;
+    }
+    ASSERT_GE(hops.size(), 4u);
+    for (size_t i = 0; i < hops.size(); ++i) {
+        EXPECT_NEAR(hops[i], i % 2 == 0 ? -7.5f : 7.5f, 0.01f) << "hop " << i;
+        if (i > 0) {
+            EXPECT_NEAR(when[i] - when[i - 1], frog->coolDownToJump, 0.05) << "hop " << i;
+        }
+    }
+
+    // The player on its level, within sight on its left: every hop now goes left.
+    engine::Vector3 f = frog->transform().position();
+    player->transform().SetPosition({f.x - 4, At().y, 0});
+    hops.clear();
+    for (int i = 0; i < 60 * 6; ++i) {
+        Frames(1);
+        bool up = motor->Speed().y > 5;
+        if (up && !wasUp) hops.push_back(motor->Speed().x);
+        wasUp = up;
+        player->transform().SetPosition({frog->transform().position().x - 4, At().y, 0});
+    }
+    ASSERT_GE(hops.size(), 3u);
+    EXPECT_FALSE(frog->isWaiting);
+    for (size_t i = 1; i < hops.size(); ++i) EXPECT_LT(hops[i], 0) << "hop " << i;
+}
+
+// --- Flyers ---------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, AFlyerHoldsWhileThePlayerIsRightInFrontAndResumesWhenItLeaves) {
+    PlayWith({{"bird", 7, 12}, {"vbird", 30, 5}}, 40);
+    auto* bird = Of<game::MagnetFly>("birdPre");
+    auto* far = Of<game::MagnetFly>("vBird");
+    ASSERT_TRUE(bird && far);
+    engine::Vector3 farAt = far->transform().position();
+    ASSERT_TRUE(FramesUntil([&] { return bird->MoveSpeed == 0; }, 300)) << "never held in front of the player";
+    engine::Vector3 held = bird->transform().position();
+    Seconds(0.5);
+    EXPECT_NEAR(bird->transform().position().x, held.x, 1e-3);
+    EXPECT_GT(bird->transform().localScale().x, 0) << "faces the player on its left";
+
+    player->transform().SetPosition({At().x - 5, At().y, 0});
+    Frames(3);
+    EXPECT_FLOAT_EQ(bird->MoveSpeed, bird->MaxSpeed);
+
+    // Out of reach it does not move, but keeps facing the player.
+    EXPECT_EQ(far->transform().position().x, farAt.x);
+    EXPECT_GT(far->transform().localScale().x, 0) << "the player is on its left";
+}
+
+// --- Throwers -------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, AThrowerThrowsAtItsRateAndItsProjectilesLeaveWithTheView) {
+    PlayWith({{"cactus", 20, 13}});
+    auto* cactus = Of<game::ThrowAttackAI>("cactusPre");
+    ASSERT_NE(cactus, nullptr);
+    player->transform().SetPosition({30, At().y, 0});  // behind it, out of the spikes' way
+    auto spikes = [&] { return Live("spike"); };
+    EXPECT_EQ(spikes(), 0);
+    Seconds(cactus->FireRate + 0.05);
+    EXPECT_EQ(spikes(), 1);
+    Seconds(cactus->FireRate);
+    EXPECT_EQ(spikes(), 2);
+    // Each moves left by its step per frame and goes once it is 40 left of the camera.
+    engine::GameObject* first = FirstLive("spike");
+    auto* bullet = first->GetComponent<game::EnemyBullet>();
+    float x = first->transform().position().x;
+    Frames(1);
+    EXPECT_NEAR(first->transform().position().x, x - bullet->_speed, 1e-4);
+    float cameraX = game::GameManager::_camera->transform().position().x;
+    first->transform().SetPosition({cameraX - 39.95f, first->transform().position().y, 0});
+    Frames(1);
+    EXPECT_TRUE(first->isDestroyed());
+}
+
+TEST_F(EnemyTest, AProjectileTouchingThePlayerHurtsItAndIsGone) {
+    PlayWith({{"cactus", 14, 13}});
+    const int full = player->Health;
+    ASSERT_TRUE(FramesUntil([&] { return player->Health < full; }, 400)) << "never hit";
+    Frames(1);
+    EXPECT_EQ(Live("spike"), 0);
+}
+
+// --- Shells ---------------------------------------------------------------------------------
+
+TEST_F(EnemyTest, AShellSleepsWhenStompedDashesWhenStompedOrKickedAndWakesAlone) {
+    PlayWith({{"snail", 12, 13}, {"worm", 30, 13}});
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_NE(shell, nullptr);
+    auto* snail = shell->GetComponent<game::Snail>();
+    auto* walk = shell->GetComponent<game::SimpleWalk>();
+    Hold(*Enemy("beetlePre"));
+
+    DropOnto(*shell);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::SLEEPING; }, 60));
+    EXPECT_GT(Motor().Speed().y, 0) << "bounced up";
+    EXPECT_EQ(walk->currentSpeed, 0);
+    // Left alone it walks again 5 s after falling asleep.
+    player->transform().SetPosition({2, At().y, 0});
+    Seconds(4.8);
+    EXPECT_EQ(snail->currentState, game::Snail::SLEEPING);
+    Seconds(0.3);
+    EXPECT_EQ(snail->currentState, game::Snail::WALKING);
+    EXPECT_EQ(walk->currentSpeed, snail->normalSpeed);
+
+    // Stomped twice: asleep, then away from the player (who lands on its left) and fast.
+    Hold(*shell);
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::SLEEPING; }, 60));
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::DASHING; }, 60));
+    EXPECT_EQ(walk->_direction.x, 1);
+    EXPECT_EQ(walk->currentSpeed, snail->dashSpeed);
+    EXPECT_FALSE(walk->AvoidFalling);
+
+    // Dashing, it knocks out the worm in its way.
+    const int health = player->Health;
+    auto* worm = Enemy("beetlePre")->GetComponent<game::GiveDamageToPlayer>();
+    ASSERT_TRUE(FramesUntil([&] { return worm->knockedOut(); }, 240));
+    EXPECT_EQ(snail->currentState, game::Snail::DASHING);
+    EXPECT_EQ(player->Health, health);
+}
+
+TEST_F(EnemyTest, TouchingASleepingShellKicksItAwayWithoutHurting) {
+    PlayWith({{"snail", 8, 13}});
+    auto* snail = Of<game::Snail>("snailPre");
+    ASSERT_NE(snail, nullptr);
+    snail->Sleep();
+    const int full = player->Health;
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::DASHING; }, 240));
+    Walk(0);
+    EXPECT_EQ(snail->_simpleWalk->_direction.x, 1) << "away from the player on its left";
+    EXPECT_EQ(player->Health, full);
+
+    // Shielded, the player knocks the shell out instead: sent back, it meets the player again.
+    Seconds(1);
+    player->GetShield();
+    auto* walk = snail->_simpleWalk.get();
+    walk->ChangeDirection();
+    ASSERT_TRUE(FramesUntil([&] { return snail->knockedOut(); }, 240));
+    EXPECT_FALSE(walk->enabled());
+    EXPECT_EQ(player->Health, full);
+}
+
+TEST_F(EnemyTest, AWalkingShellHurtsFromTheSideAndHasItsOwnHitPoints) {
+    PlayWith({{"snail", 8, 13}, {"turtle", 30, 13}});
+    auto* snail = Of<game::Snail>("snailPre");
+    const int full = player->Health;
+    ASSERT_TRUE(FramesUntil([&] { return player->Health < full; }, 300));
+    EXPECT_EQ(player->Health, full - snail->DamageToGive);
+    EXPECT_EQ(snail->currentState, game::Snail::WALKING);
+
+    auto* turtle = Of<game::Snail>("turtlePre");
+    turtle->TakeDamage(1, nullptr);
+    EXPECT_EQ(turtle->CurrentHealth, 1);
+    EXPECT_FALSE(turtle->knockedOut());
+    turtle->TakeDamage(1, nullptr);
+    EXPECT_TRUE(turtle->knockedOut());
+}
+
+// --- Beetles and the boss -------------------------------------------------------------------
+
+TEST_F(EnemyTest, EachStompCostsAStompableEnemyItsDamageAndBouncesThePlayer) {
+    PlayWith({{"worm", 8, 13}, {"crab", 20, 13}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    engine::GameObject* crab = Enemy("crabPre");
+    ASSERT_TRUE(worm && crab);
+    Hold(*worm), Hold(*crab);
+    const int full = player->Health;
+
+    DropOnto(*worm);
+    ASSERT_TRUE(FramesUntil([&] { return worm->GetComponent<game::Health>()->CurrentHealth <= 0; }, 60));
+    EXPECT_GT(Motor().Speed().y, 5);
+
+    auto* crabHealth = crab->GetComponent<game::Health>();
+    DropOnto(*crab);
+    ASSERT_TRUE(FramesUntil([&] { return crabHealth->CurrentHealth == 1; }, 60)) << "half its hit points per stomp";
+    EXPECT_TRUE(crab->activeSelf());
+    // The bounce brings the player down on it again.
+    ASSERT_TRUE(FramesUntil([&] { return crabHealth->CurrentHealth == 0; }, 120));
+    EXPECT_EQ(player->Health, full) << "stomps do not hurt";
+}
+
+TEST_F(EnemyTest, StompingTheBossPushesThePlayerAwayFromWhereItFaces) {
+    PlayWith({{"boss", 12, 13}});
+    engine::GameObject* boss = Enemy("bossPre");
+    ASSERT_NE(boss, nullptr);
+    Hold(*boss);
+    boss->GetComponent<game::ThrowAttackAI>()->SetEnabled(false);
+    auto* beetle = boss->GetComponent<game::Beetle>();
+    for (float scale : {1.0f, -1.0f}) {
+        boss->transform().SetLocalScale({scale, 1, 1});
+        Seconds(0.6);
+        DropOnto(*boss, 0.3f);
+        float vx = Motor().Speed().x;
+        ASSERT_TRUE(FramesUntil([&] { return Motor().Speed().y > 5; }, 30)) << "scale " << scale;
+        EXPECT_NEAR(Motor().Speed().x - vx, -beetle->KnockbackForce * scale, 0.5f) << "scale " << scale;
+    }
+}
+
+// --- Trampoline -----------------------------------------------------------------------------
+
+TEST_F(EnemyTest, TheTrampolineLaunchesThePlayerToItsHeight) {
+    PlayWith({}, 40, [](TestMap& m) { m.Point("trampoline", 10, 13); });
+    engine::GameObject* pad = FirstLive("trampOlinePre");
+    ASSERT_NE(pad, nullptr);
+    auto* trampoline = pad->GetComponent<game::TrampOline>();
+    trampoline->JumpPlatformBoost = 40;
+    Motor().Parameters().Gravity = -30;
+    Motor().Parameters().MaxVelocity = {100, 100};
+    DropOnto(*pad, 0.5f);
+    ASSERT_TRUE(FramesUntil([&] { return Motor().Speed().y > 0; }, 60));
+    EXPECT_NEAR(Motor().Speed().y, std::sqrt(2400.0f), 0.6f) << "40 units under gravity 30, less one step";
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "content/HomeScene.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/WindowControl.h"
+#include "platform/settings/Config.h"
+#include "platform/settings/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/OptionsPanel.h"
+
+using namespace engine;
+using namespace game;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The home scene's options with a user config file in a data folder of its own.
+class OptionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/castle_options_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        store = SettingsStore::OpenInMemory();
+        store->SetInt("agreementdone", 1);
+        previousStore = SettingsStore::SetInstance(store.get());
+        previousSink = Log::SetSink([this](LogLevel, const std::string& line) { log += line + "\n"; });
+    }
+    void TearDown() override {
+        engine.reset();
+        Config::SetInstance(previousConfig);
+        SettingsStore::SetInstance(previousStore);
+        Log::SetSink(previousSink);
+        fs::remove_all(dir);
+    }
+    void Open(const std::string& userFile) {
+        if (!userFile.empty()) std::ofstream(dir / "castlerun.ini") << userFile;
+        config = std::make_unique<Config>(Config::LoadForGame(CASTLE_ASSETS_DIR, dir.string()));
+        previousConfig = Config::SetInstance(config.get());
+        engine = std::make_unique<Engine>();
+        OptionsPanel::ApplyKeySettings(engine->GetSystem<VirtualInput>(), *config);
+        engine->RegisterScene("Home", [](Scene& s) { content::BuildHomeScene(s); });
+        ASSERT_TRUE(engine->LoadSceneNow("Home"));
+        engine->Step(1.0 / 60);
+    }
+    bool Tap(const std::string& name) {
+        bool pressed = engine->GetSystem<EventSystem>().TapButton(name);
+        engine->Step(1.0 / 60);
+        return pressed;
+    }
+    VirtualInput& input() { return engine->GetSystem<VirtualInput>(); }
+
+    fs::path dir;
+    std::unique_ptr<Config> config;
+    Config* previousConfig = nullptr;
+    std::unique_ptr<SettingsStore> store;
+    SettingsStore* previousStore = nullptr;
+    Log::Sink previousSink;
+    std::string log;
+    std::unique_ptr<Engine> engine;
+};
+
+TEST_F(OptionsTest, KeysFromTheUserFileAndABadEntryNamesFileLineAndKey) {
+    Open("# mine\n[keys]\njump = J, Up\nrun = Shiftt\n");
+    EXPECT_EQ(input().ButtonKeys("Jump"), (std::vector<std::string>{"J", "Up"}));
+    EXPECT_EQ(input().ButtonKeys("Run"), (std::vector<std::string>{"Left Shift", "X", "J"}));  // the default kept
+    ASSERT_EQ(config->messages().size(), 1u) << log;
+    const std::string& m = config->messages()[0];
+    EXPECT_NE(m.find((dir / "castlerun.ini").string() + ":4:"), std::string::npos) << m;
+    EXPECT_NE(m.find("[keys] run"), std::string::npos) << m;
+    EXPECT_NE(m.find("\"Shiftt\" is not a key name"), std::string::npos) << m;
+}
+
+TEST_F(OptionsTest, ANewKeyAndFullscreenApplyAtOnceAndAreWrittenIntoTheUserFile) {
+    Open("# my settings\n[privacy]\nopt_out_url = https://example.org/x\n[keys]\nfire = C\n");
+    ASSERT_TRUE(Tap("Options"));
+    ASSERT_TRUE(Tap("KeyJump"));
+    EXPECT_TRUE(engine->GetSystem<EventSystem>().capturingKey());
+    engine->GetSystem<EventSystem>().OfferKey("Return");  // the key pressed: not a confirm now
+    engine->Step(1.0 / 60);
+    EXPECT_EQ(input().ButtonKeys("Jump"), std::vector<std::string>{"Return"});
+    EXPECT_EQ(config->GetString("keys", "jump"), "Return");
+    ASSERT_TRUE(Tap("Fullscreen"));
+    EXPECT_TRUE(engine->GetSystem<WindowControl>().fullscreen());
+    EXPECT_EQ(Read(dir / "castlerun.ini"),
+              "# my settings\n[privacy]\nopt_out_url = https://example.org/x\n[keys]\nfire = C\njump = Return\n"
+              "[display]\nfullscreen = true\n");
+
+    // The next start finds them; the defaults button puts the game's keys back.
+    Open("");
+    EXPECT_EQ(input().ButtonKeys("Jump"), std::vector<std::string>{"Return"});
+    EXPECT_TRUE(config->GetBool("display", "fullscreen"));
+    Tap("Options");
+    ASSERT_TRUE(Tap("DefaultKeys"));
+    EXPECT_EQ(input().ButtonKeys("Jump"), (std::vector<std::string>{"Space", "Z", "K"}));
+    EXPECT_EQ(input().ButtonKeys("Fire"), (std::vector<std::string>{"F", "C", "L"}));
+    EXPECT_NE(Read(dir / "castlerun.ini").find("jump = \n"), std::string::npos);
+    ASSERT_TRUE(Tap("Back"));
+    EXPECT_TRUE(Tap("Play"));
+}
+
+}  // namespace
