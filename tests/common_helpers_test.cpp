@@ -283,6 +283,26 @@ TEST(AutoRotateTest, SpinsAtItsSpeedInGameTime) {
     }
 }
 
+// A walker mirrors itself at a turn and a knocked-out enemy is turned upside down while it spins.
+TEST(AutoRotateTest, KeepsAFlipAndATurnMadeByAnotherComponent) {
+    Engine engine;
+    GameObject* saw = engine.scene().CreateObject("Saw");
+    saw->transform().SetLocalScale({2, 1, 1});
+    saw->AddComponent<game::AutoRotate>()->RotationSpeed = {0, 60, 90};
+    engine.Step(0);
+    for (int i = 0; i < 50; ++i) engine.Step(0.01);  // 30 degrees about y, 45 about z
+    EXPECT_NEAR(saw->transform().localScale().x, 2 * std::cos(30 * mathf::Deg2Rad), 1e-3f);
+    Vector3 s = saw->transform().localScale();
+    saw->transform().SetLocalScale({-s.x, s.y, s.z});                                      // mirrored
+    saw->transform().SetLocalRotation(saw->transform().localRotation() + 180);  // turned over
+    for (int i = 0; i < 50; ++i) engine.Step(0.01);  // 60 about y, 90 about z
+    EXPECT_NEAR(saw->transform().localScale().x, -2 * std::cos(60 * mathf::Deg2Rad), 1e-3f);
+    EXPECT_NEAR(saw->transform().localRotation(), 270, 0.01f);
+    saw->transform().SetLocalScale({3, 1, 1});  // a new size: spun from there
+    for (int i = 0; i < 50; ++i) engine.Step(0.01);
+    EXPECT_NEAR(saw->transform().localScale().x, 3 * std::cos(90 * mathf::Deg2Rad) / std::cos(60 * mathf::Deg2Rad), 1e-3f);
+}
+
 // --- ParticleLIfe -------------------------------------------------------------------------------
 
 TEST(ParticleLIfeTest, RemovesItsObjectAfterItsLifeOfGameTime) {
@@ -298,6 +318,30 @@ TEST(ParticleLIfeTest, RemovesItsObjectAfterItsLifeOfGameTime) {
     EXPECT_TRUE(ref);
     for (int i = 0; i < 4; ++i) engine.Step(kFrame);
     EXPECT_FALSE(ref);
+}
+
+TEST(ParticleLIfeTest, AnEffectSwitchedOffBeforeItsTimeIsStillRemoved) {
+    struct Case {
+        float offSeconds;  // from its start, for 0.2 s
+        int framesToGo;    // after it is back on
+    } cases[] = {{0.1f, 12}, {0.4f, 1}};  // back at 0.3 s: 0.2 s left; back at 0.6 s: at once
+    for (const Case& c : cases) {
+        Engine engine;
+        GameObject* effect = engine.scene().CreateObject("Effect");
+        effect->AddComponent<game::ParticleLIfe>()->timeLife = 0.5f;
+        Ref<GameObject> ref(effect);
+        engine.Step(kFrame);
+        while (engine.time().time() < c.offSeconds) engine.Step(kFrame);
+        effect->SetActive(false);
+        for (int i = 0; i < 12; ++i) engine.Step(kFrame);
+        ASSERT_TRUE(ref) << "nothing happens while it is off";
+        effect->SetActive(true);
+        for (int i = 0; i + 1 < c.framesToGo; ++i) engine.Step(kFrame);
+        EXPECT_TRUE(ref) << c.offSeconds;
+        engine.Step(kFrame);
+        engine.Step(kFrame);
+        EXPECT_FALSE(ref) << c.offSeconds;
+    }
 }
 
 }  // namespace

@@ -97,4 +97,17 @@ TEST_F(TemplateCharacter, PosesForLookingUpAndForPushingIntoAWall) {
     EXPECT_EQ(animator->currentState(), "small_idle");  // no running on the spot against the wall
 }
 
+TEST_F(TemplateCharacter, AJumpJustAfterRunningOffALedgeIsStillGiven) {
+    Box(-20, -1, 21, 1);  // the ledge ends at x = 1
+    Box(-20, -8, 40, 1);
+    Spawn(0, 0);
+    ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }, kMaxFrames));
+    behavior->SetHorizontalMove(1);
+    ASSERT_TRUE(FramesUntil([&] { return !motor->State().IsGrounded; }, kMaxFrames));
+    Frames(4);
+    behavior->JumpStart();
+    EXPECT_TRUE(behavior->BehaviorState.Jumping);
+    EXPECT_GT(motor->Speed().y, 5);
+}
+
 }  // namespace

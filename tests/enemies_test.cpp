@@ -217,6 +217,42 @@ TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
     EXPECT_EQ(hud->levelClears, 1) << "before the 2 s removal";
 }
 
+TEST_F(EnemyTest, TheFlowersShotsWearDownWhatHasHitPoints) {
+    PlayWith({{"crab", 8, 13}, {"snail", 12, 13}});
+    engine::GameObject* crab = Enemy("crabPre");
+    auto* shell = Of<game::Snail>("snailPre");
+    ASSERT_TRUE(crab && shell);
+    Hold(*crab), Hold(shell->gameObject());
+    player->GetFlower();
+    Seconds(1.1);
+    auto* health = crab->GetComponent<game::Health>();
+    auto shoot = [&] {
+        Press("Fire");
+        Frames(1);
+        Release("Fire");
+        Seconds(0.5);
+    };
+    shoot();
+    EXPECT_EQ(health->CurrentHealth, 1);
+    shoot();
+    EXPECT_EQ(health->CurrentHealth, 0);
+    shoot();
+    ASSERT_TRUE(FramesUntil([&] { return shell->knockedOut(); }, 60)) << "past the fallen crab, the shell's own hit points";
+}
+
+TEST_F(EnemyTest, ABlockShatteredFromBelowKnocksOutTheEnemyOnIt) {
+    PlayWith({{"worm", 2, 9}}, 40, [](TestMap& m) { m.Point("destroyable_blocks", 2, 10, {"0"}); });
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    player->transform().SetPosition({2.5f, -13, 0});  // under the block's middle
+    Seconds(0.5);
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    EXPECT_TRUE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+}
+
 // --- Walkers --------------------------------------------------------------------------------
 
 TEST_F(EnemyTest, AWalkerTurnsAtWallsAndEdgesAndMirrorsItself) {

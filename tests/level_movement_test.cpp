@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "play_fixture.h"
+#include "common/Layers.h"
 #include "level/LevelLoad.h"
 #include "platform/physics/Collider2D.h"
 
@@ -13,31 +14,62 @@ namespace {
 
 using namespace play_test;
 
-class ShippedLevel : public PlayScene, public ::testing::WithParamInterface<int> {};
+class ShippedLevel : public PlayScene, public ::testing::WithParamInterface<int> {
+protected:
+    // The colliders of the map's object layer `layer`, or of the objects on the physics layer
+    // `physicsLayer`, in creation order.
+    std::vector<Collider2D*> MapColliders(const char* layer) {
+        std::vector<Collider2D*> out;
+        if (Transform* holder = engine.scene().Find("LevelLoad")->transform().Find(layer))
+            for (Transform* t : holder->children())
+                if (auto* c = t->gameObject().GetComponent<Collider2D>()) out.push_back(c);
+        return out;
+    }
+    std::vector<Collider2D*> CollidersOnLayer(int physicsLayer) {
+        std::vector<Collider2D*> out;
+        for (const auto& o : engine.scene().objects())
+            if (!o->isDestroyed() && o->layer == physicsLayer)
+                if (auto* c = o->GetComponent<Collider2D>()) out.push_back(c);
+        return out;
+    }
+    // A fresh attempt (every death costs a heart) with the view over x.
+    void PlayAround(float x) {
+        Play(GetParam());
+        Vector3 view = camera->transform().position();
+        camera->JumpCamera({std::max(view.x, x), view.y, view.z});
+    }
+};
 
-TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedge) {
+TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedgeAndPlatform) {
     Play(GetParam());
-    GameObject* loader = engine.scene().Find("LevelLoad");
-    ASSERT_NE(loader, nullptr);
-    std::vector<Rect> ledges;
-    if (Transform* oneway = loader->transform().Find("oneway"))
-        for (Transform* t : oneway->children())
-            if (auto* c = t->gameObject().GetComponent<Collider2D>()) ledges.push_back(c->Bounds());
-    // Left to right: the view never scrolls back, and it holds the player inside it.
-    std::sort(ledges.begin(), ledges.end(), [](const Rect& a, const Rect& b) { return a.x < b.x; });
-    for (const Rect& ledge : ledges) {
-        SCOPED_TRACE(testing::Message() << "ledge at x " << ledge.x << ", top " << ledge.yMax());
-        PlaceAt(ledge.x + ledge.width / 2, ledge.yMax());
+    auto pieces = [&] {
+        std::vector<Collider2D*> all = MapColliders("oneway");
+        for (Collider2D* c : CollidersOnLayer(game::layers::MovingOneWayPlatforms)) all.push_back(c);
+        return all;
+    };
+    const size_t ledges = MapColliders("oneway").size(), count = pieces().size();
+    int dropped = 0;
+    for (size_t i = 0; i < count; ++i) {
+        PlayAround(pieces()[i]->Bounds().center().x);
+        Collider2D* c = pieces()[i];
+        SCOPED_TRACE(testing::Message() << c->gameObject().name << " at x " << c->Bounds().x);
+        PlaceAt(c->Bounds().center().x, c->Bounds().yMax());
+        Frames(3);  // the motor's flags are those of its last step, from before the move
         ASSERT_TRUE(FramesUntil([&] { return motor->State().IsGrounded; }, 60));
-        ASSERT_NEAR(Feet(), ledge.yMax(), 0.05f);
+        if (motor->StandingOn() != &c->gameObject()) {
+            EXPECT_GE(i, ledges) << "not on the ledge";
+            continue;  // a platform that stands level with the ground just now
+        }
         input.SetAxis("Vertical", -1);
         input.PressButton("Jump");
         Frames(1);
         input.ReleaseButton("Jump");
         Frames(30);
         input.SetAxis("Vertical", 0);
-        EXPECT_LT(Feet(), ledge.yMax() - 0.5f);
+        EXPECT_LT(Feet(), c->Bounds().yMax() - 0.5f);
+        ++dropped;
     }
+    EXPECT_GE(dropped, static_cast<int>(ledges));
 }
 
 TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
@@ -123,21 +155,12 @@ TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
 }
 
 TEST_P(ShippedLevel, SpikesAndLavaHoldNobodyUpTheyKill) {
-    auto traps = [&] {
-        std::vector<Rect> pieces;
-        if (Transform* holder = engine.scene().Find("LevelLoad")->transform().Find("trap"))
-            for (Transform* t : holder->children())
-                if (auto* c = t->gameObject().GetComponent<Collider2D>()) pieces.push_back(c->Bounds());
-        return pieces;
-    };
     Play(GetParam());
-    size_t count = traps().size();
+    size_t count = MapColliders("trap").size();
     for (size_t i = 0; i < count; ++i) {
-        Play(GetParam());  // a fresh attempt for each: every death costs a heart
-        Rect trap = traps()[i];
+        PlayAround(MapColliders("trap")[i]->Bounds().center().x);
+        Rect trap = MapColliders("trap")[i]->Bounds();
         SCOPED_TRACE(testing::Message() << "trap at x " << trap.x << ", top " << trap.yMax());
-        Vector3 view = camera->transform().position();
-        camera->JumpCamera({std::max(view.x, trap.center().x), view.y, view.z});
         PlaceAt(trap.center().x, trap.yMax() + 0.5f);
         bool stoodOnIt = false;
         EXPECT_TRUE(FramesUntil([&] {
