@@ -265,8 +265,8 @@ std::vector<LevelTemplate> EnemyTemplates() {
         // Swims after the player in the water of the bonus area; stomping does not reach it there.
         {"sea_fish", Enemy("fishSeaPre", "sea_fish", Floating(0.7f, 0.5f), {Flyer(1.8f, 5, 1.2f), Hurts(), HitPoints(1)})},
         // The castle's keeper: its end clears the level.
-        {"boss", Enemy("bossPre", "skeleton4", Ground(0.6f, 1.4f),
-                       {Walker(1.5f, true), Thrower(1.6f, BoneTemplate(), {-0.4f, 0.3f}), Hurts(), HitPoints(5, true),
+        {"boss", Enemy("bossPre", "boss", Ground(1.1f, 1.9f),
+                       {Walker(1.5f, true), Thrower(1.6f, BoneTemplate(), {-0.7f, 0.6f}), Hurts(), HitPoints(5, true),
                         Stompable()})},
     };
 }
