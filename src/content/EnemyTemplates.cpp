@@ -41,6 +41,7 @@ using engine::Vector2;
 constexpr float kMoveFrameRate = 4;
 // A third of the character's health: three hits cost a heart.
 constexpr int kContactDamage = 34;
+constexpr float kHopperGravity = -60;
 
 // Copies land on the top-left corner of their map cell; an enemy's position is the middle of its
 // body (its turns mirror it about that point, its rays start there), so it moves there first:
@@ -66,6 +67,9 @@ Part Walker(float speed, bool waitsForPlayer = false) {
 
 Part Hopper(float coolDown, float sight) {
     return [=](GameObject& o) {
+        // Heavier than the player: each hop of (7.5, 15) is 3.75 cells long and under 2 high, so a
+        // hopper pacing its ground does not leap into the next pit.
+        if (auto* motor = o.GetComponent<engine::CharacterMotor>()) motor->DefaultParameters.Gravity = kHopperGravity;
         auto* jump = o.AddComponent<SimpleJump>();
         jump->coolDownToJump = coolDown;
         jump->raycastLenght = sight;
