@@ -14,6 +14,7 @@
 #include "platform/motor/CharacterController2D.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
+#include "platform/render/Animator.h"
 #include "play_fixture.h"
 
 namespace {
@@ -321,6 +322,9 @@ TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
         EXPECT_LT(ride.gap, 0.01f);
         EXPECT_EQ(ride.airborneFrames, 0);
         EXPECT_FALSE(character->BehaviorState.IsDead);
+        if (falling) {
+            EXPECT_TRUE(platform->GetComponent<Animator>()->IsInState("shake"));
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/LevelControl.h"
 #include "game_fixture.h"
+#include "play_fixture.h"
 #include "level/LevelLoad.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
@@ -13,6 +14,7 @@
 #include "session/LevelGoals.h"
 #include "session/LevelManager.h"
 #include "session/Water.h"
+#include "ui/BackgroundManager.h"
 #include "ui/UIManager.h"
 
 namespace {
@@ -154,6 +156,54 @@ TEST_F(InWater, OnlyThePlayerSplashes) {
     Visit(28);
     EXPECT_EQ(Splashes(), 0);
     EXPECT_EQ(water->_numberOfJumpsSaved, 7);
+}
+
+}  // namespace
+
+namespace {
+
+class SeaLevel : public play_test::PlayScene {};
+using STYLE = game::BackgroundManager::BACKGROUND_STYLE;
+
+// Level 5's bonus room is under water: down the pipe the player splashes in, swims, and is
+// thrown up out of the water on the way back; the background goes under the sea and back.
+TEST_F(SeaLevel, DownThePipeIntoTheWaterAndBackOut) {
+    Play(5);
+    auto* background = dynamic_cast<game::BackgroundManager*>(game::GameManager::_background.get());
+    ASSERT_NE(background, nullptr);
+    game::LevelLoad* load = game::GameManager::_levelLoad.get();
+    ASSERT_TRUE(load->isSea);
+    auto splashes = [&] {
+        int n = 0;
+        for (const auto& o : engine.scene().objects())
+            if (o->templateName == "WaterEntryEffect" && o->activeInHierarchy()) ++n;
+        return n;
+    };
+    auto goDown = [&] {
+        input.PressButton("Down");
+        Frames(1);
+        input.ReleaseButton("Down");
+        ASSERT_TRUE(FramesUntil([&] { return !character->goThrough; }, 200));
+    };
+    PlaceAt(26, -10);  // on the entrance pipe
+    Frames(10);
+    goDown();
+    ASSERT_TRUE(character->inBonusArea());
+    Frames(2);
+    EXPECT_EQ(splashes(), 1);
+    EXPECT_TRUE(character->BehaviorState.Diving);  // swimming
+    EXPECT_EQ(background->ShownStyle(), STYLE::UNDER);
+
+    character->BehaviorState.NumberOfJumpsLeft = 0;
+    PlaceAt(load->exitPosition.x, load->exitPosition.y);  // on the exit pipe
+    Frames(10);
+    goDown();
+    ASSERT_FALSE(character->inBonusArea());
+    Frames(1);
+    EXPECT_FALSE(character->BehaviorState.Diving);
+    EXPECT_EQ(splashes(), 1);  // the way out's (the first one has long faded)
+    EXPECT_GT(motor->Velocity().y, 5);  // thrown up out of the water
+    EXPECT_EQ(background->ShownStyle(), STYLE::DESERT1);
 }
 
 }  // namespace

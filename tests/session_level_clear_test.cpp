@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "common/Layers.h"
@@ -86,6 +87,57 @@ TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) 
     std::string state = LastLine(run.out);
     EXPECT_NE(state.find("\"cleared\":true"), std::string::npos) << state;
     EXPECT_NE(state.find("\"dialog\":\"levelClear\""), std::string::npos) << state;
+}
+
+// The whole game as a person meets it, headless from one script: the home screen, the privacy
+// agreement, level 1 played to its end, the stars, back home with level 2 unlocked, quit; and on
+// the next start level 2 is still unlocked.
+TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
+    Play(1);
+    std::string dir = testing::TempDir() + "home_flow";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string level = dir + "/level.txt";
+    ASSERT_TRUE(input.StartRecording(level));
+    int frames = 0;
+    while (player->activeSelf() && frames < 60 * 60) {
+        PilotFrame();
+        ++frames;
+    }
+    input.StopRecording();
+    ASSERT_FALSE(player->activeSelf()) << "stopped at x " << At().x;
+
+    // Home takes six frames (a whole number of physics steps, so the level plays as recorded).
+    constexpr int kHome = 6;
+    std::ifstream recorded(level);
+    std::ofstream flow(dir + "/flow.txt");
+    flow << "2 ui Agree\n4 ui Play\n6 ui Level1\n";
+    std::string line;
+    while (std::getline(recorded, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        size_t space = line.find(' ');
+        flow << std::stoi(line.substr(0, space)) + kHome << line.substr(space) << "\n";
+    }
+    int clear = kHome + frames + 150;  // the dialog opens a second after the gate
+    flow << clear << " ui Home\n" << clear + 2 << " ui Play\n" << clear + 4 << " ui Back\n" << clear + 6 << " ui Quit\n";
+    flow.close();
+    ProgramRun run = RunCastlerun("--headless --frames " + std::to_string(clear + 100) + " --data-dir " + dir +
+                                  " --input " + dir + "/flow.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("no button"), std::string::npos) << run.err;
+    std::string state = LastLine(run.out);
+    EXPECT_NE(state.find("\"scene\":\"Home\""), std::string::npos) << state;
+    EXPECT_NE(state.find("\"frames\":" + std::to_string(clear + 6)), std::string::npos) << state;  // quit there
+    EXPECT_NE(state.find("\"stars\":3"), std::string::npos) << state;
+    EXPECT_NE(state.find("{\"n\":1,\"unlocked\":true,\"stars\":3},{\"n\":2,\"unlocked\":true,\"stars\":0}"),
+              std::string::npos) << state;
+
+    std::ofstream(dir + "/again.txt") << "2 ui Play\n";
+    run = RunCastlerun("--headless --frames 5 --data-dir " + dir + " --input " + dir + "/again.txt");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    state = LastLine(run.out);
+    EXPECT_NE(state.find("{\"n\":2,\"unlocked\":true,\"stars\":0},{\"n\":3,\"unlocked\":false"), std::string::npos)
+        << state;
 }
 
 TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {

@@ -14,6 +14,7 @@
 #include "platform/ads/AdsStandIn.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputScript.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
@@ -125,6 +126,24 @@ TEST_F(HudTest, PauseShowsTheBannerFreezesTheTimerAndSilencesTheMusic) {
     EXPECT_EQ(engine.time().timeScale(), 1);
     EXPECT_TRUE(ads().bannerShown());  // the banner stays
     EXPECT_EQ(hud->timerText->text, "299");
+}
+
+TEST_F(HudTest, PressesAreRecordedByNameForTheReplay) {
+    Start();
+    std::string path = testing::TempDir() + "hud_presses.txt";
+    auto& input = engine.GetSystem<VirtualInput>();
+    ASSERT_TRUE(input.StartRecording(path));
+    unsigned long long frame = engine.time().frameCount() + 1;
+    Tap("Pause");
+    engine.GetSystem<EventSystem>().Back();  // the back key presses Resume
+    engine.Step(1.0 / 60);
+    input.StopRecording();
+    InputScript script = InputScript::Load(path);
+    ASSERT_TRUE(script.ok());
+    std::vector<InputEvent> taps;
+    for (const InputEvent& e : script.events())
+        if (!e.uiButton.empty()) taps.push_back(e);
+    EXPECT_EQ(taps, (std::vector<InputEvent>{{frame - 1, "ui", 0, false, "Pause"}, {frame, "ui", 0, false, "Resume"}}));
 }
 
 TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {

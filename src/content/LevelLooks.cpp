@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ContentArt.h"
+#include "level/FallDown.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
@@ -37,6 +38,12 @@ void CheckPointLook::Update() {
     LevelManager* manager = LevelManager::Instance.get();
     if (!renderer || !manager) return;
     renderer->sprite = manager->currentCheckPoint == transform().position() ? raised : low;
+}
+
+void FallingLook::Update() {
+    auto* fall = GetComponent<FallDown>();
+    auto* animator = GetComponent<engine::Animator>();
+    if (fall && animator && fall->_isFalled && !animator->IsInState("shake")) animator->Play("shake");
 }
 
 }  // namespace game::content

@@ -20,4 +20,10 @@ public:
     void Update() override;
 };
 
+// On a falling platform: shakes while it drops.
+class FallingLook : public engine::Component {
+public:
+    void Update() override;
+};
+
 }  // namespace game::content

@@ -99,6 +99,7 @@ engine::Template GravityPlatform() {
         o.GetComponent<engine::BoxCollider2D>()->isTrigger = true;
         o.AddComponent<FallDown>()->speedFall = 3;
         o.AddComponent<PlatformGravity>();
+        o.AddComponent<content::FallingLook>();
     });
 }
 

@@ -401,6 +401,12 @@ bool VirtualInput::StartRecording(const std::string& path) {
     return true;
 }
 
+void VirtualInput::RecordTap(const std::string& buttonName) {
+    if (!recordOut_.is_open()) return;
+    recordOut_ << InputScript::FormatLine({engine_.time().frameCount(), "ui", 0, false, buttonName}) << '\n';
+    recordOut_.flush();
+}
+
 bool VirtualInput::StopRecording() {
     if (recordOut_.is_open()) {
         recordOut_.close();

@@ -90,6 +90,8 @@ public:
     // Ends the recording; false when any of it could not be written (a full disk, say).
     bool StopRecording();
     bool recording() const { return recordOut_.is_open(); }
+    // Writes "FRAME ui NAME" for an on-screen button pressed in this frame.
+    void RecordTap(const std::string& buttonName);
 
     unsigned long long frame() const { return frame_; }  // frame of the current readings
     int connectedControllers() const { return static_cast<int>(pads_.size()); }

@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/VirtualInput.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
@@ -187,7 +188,11 @@ void EventSystem::ProcessQueued() {
                     if (it->id != e.id) continue;
                     Ref<UIButton> pressed = it->pressed;
                     pointers_.erase(it);
-                    if (UIButton* b = pressed.get()) b->PointerUp(ButtonAt(e.pos) == b);
+                    if (UIButton* b = pressed.get()) {
+                        bool inside = ButtonAt(e.pos) == b;
+                        if (inside) Record(*b);
+                        b->PointerUp(inside);
+                    }
                     break;
                 }
                 break;
@@ -276,7 +281,7 @@ bool EventSystem::Confirm() {
         return false;
     }
     keyUsedFrame_ = frame_;
-    b->Click();
+    Press(*b);
     return true;
 }
 
@@ -284,7 +289,7 @@ bool EventSystem::Back() {
     for (UIButton* b : PressableButtons())
         if (b->cancel) {
             keyUsedFrame_ = frame_;
-            b->Click();
+            Press(*b);
             return true;
         }
     return false;
@@ -294,7 +299,7 @@ bool EventSystem::TapButton(const std::string& objectName) {
     std::vector<UIButton*> buttons = PressableButtons();
     for (UIButton* b : buttons)
         if (b->gameObject().name == objectName) {
-            b->Click();
+            Press(*b);
             return true;
         }
     std::string names;
@@ -302,6 +307,17 @@ bool EventSystem::TapButton(const std::string& objectName) {
     Log::Warning("ui: no button \"" + objectName + "\" can be pressed now (on screen: " +
                  (names.empty() ? "none" : names) + ")");
     return false;
+}
+
+void EventSystem::Press(UIButton& b) {
+    Record(b);
+    b.Click();
+}
+
+// A recording of the run replays presses by the button's name.
+void EventSystem::Record(const UIButton& b) {
+    if (!b.interactable || !b.isActiveAndEnabled()) return;
+    if (VirtualInput* input = engine_.FindSystem<VirtualInput>()) input->RecordTap(b.gameObject().name);
 }
 
 void EventSystem::BeforeSceneUnload() {

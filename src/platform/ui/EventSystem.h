@@ -85,6 +85,8 @@ private:
     };
     void HandleKey(Key key);
     bool Reachable(UIButton& button) const;
+    void Record(const UIButton& button);
+    void Press(UIButton& button);  // recorded, then clicked
     struct Pointer {
         int id;
         Ref<UIButton> pressed;
