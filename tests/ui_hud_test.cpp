@@ -174,6 +174,17 @@ TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
     EXPECT_EQ(hud->dialog(), "");
 }
 
+TEST_F(HudTest, WithTheSoundSwitchOffTheMusicStaysSilentAlsoWhenTheRunStartsInALevel) {
+    store->SetInt("Sound", 1);
+    Start();
+    EXPECT_TRUE(music()->mute());
+    EXPECT_TRUE(AudioManager::Instance()->characterSound->mute());
+    manager->KillPlayer();
+    Seconds(2.1);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    EXPECT_TRUE(music()->mute());  // the respawn ends only the time-out's mute
+}
+
 TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {
     Start(1, 49);
     Seconds(0.5);  // the ads load
