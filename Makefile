@@ -5,7 +5,7 @@ ARGS ?=
 # Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test bench web clean
+.PHONY: all deps build run test bench fuzz web clean
 
 all: build
 
@@ -36,6 +36,12 @@ bench: deps $(BUILD)/Makefile
 	cmake -S . -B $(BUILD) -DCASTLE_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target castle_bench
 	$(BUILD)/castle_bench
+
+# Fuzzes every reader of outside input for FUZZ_SECONDS each (clang, libFuzzer, sanitizers).
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	@for t in fuzz/fuzz_*.cpp; do t=$$(basename $$t .cpp); \
+	  sh scripts/fuzz $$t $(FUZZ_SECONDS) $(BUILD)/fuzz-clang $(BUILD)/fuzz-seeds || exit 1; done
 
 # The game for the browser: build-web/index.html (serve the folder over HTTP and open it).
 web:

@@ -63,7 +63,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
             bool word = true;
             for (char c : parts[2]) word = word && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
             if (!word) {
-                error("bad button name \"" + parts[2] + "\" (letters, digits and _)");
+                error("bad button name " + quoted(parts[2]) + " (letters, digits and _)");
                 continue;
             }
             lastFrame = frame;

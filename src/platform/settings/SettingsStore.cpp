@@ -87,11 +87,12 @@ bool LacksSqliteHeader(const std::string& path) {
     return n < sizeof head || std::memcmp(head, kHeader, sizeof head) != 0;
 }
 
+// SQLite's message may quote bytes of the file itself.
 std::string ErrorText(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
     if (db) {
         std::string detail = sqlite3_errmsg(db);
-        if (!detail.empty() && detail != text) text += " (" + detail + ")";
+        if (!detail.empty() && detail != text) text += " (" + Printable(detail, 200) + ")";
     }
     return text;
 }
@@ -203,7 +204,8 @@ SettingsStore::FileState ReadSettings(sqlite3* db, const std::string& path,
     sqlite3_finalize(st);
     if (rc != SQLITE_ROW) return fail(rc, "cannot read");
     if (check != "ok") {
-        problem = "damaged database (" + check + ")";
+        for (size_t at = check.find('\n'); at != std::string::npos; at = check.find('\n', at)) check.replace(at, 1, "; ");
+        problem = "damaged database (" + Printable(check, 200) + ")";
         return SettingsStore::FileState::Damaged;
     }
 

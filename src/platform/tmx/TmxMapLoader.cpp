@@ -30,7 +30,7 @@ std::string Quoted(const std::string& s) { return "\"" + Printable(s) + "\""; }
 
 std::string Describe(const XmlElement& e) {
     auto name = e.attribute("name");
-    return "<" + e.name() + (name ? " name=" + Quoted(*name) : std::string()) + ">";
+    return "<" + Printable(e.name(), 40) + (name ? " name=" + Quoted(*name) : std::string()) + ">";
 }
 
 int IntAttr(const XmlElement& e, const char* attr, std::optional<int> fallback, long long lo = -2147483647LL,
@@ -499,7 +499,7 @@ bool TmxMapLoader::Parse(const std::string& mapText, const std::string& imageFol
         if (!parsed)
             Fail(parsed.line, "malformed XML at column " + std::to_string(parsed.column) + ": " + parsed.message);
         XmlElement root = doc.root();
-        if (root.name() != "map") Fail(root.line(), "the root element is <" + root.name() + ">, not <map>");
+        if (root.name() != "map") Fail(root.line(), "the root element is " + Describe(root) + ", not <map>");
         std::string orientation = root.attribute("orientation").value_or("orthogonal");
         if (orientation != "orthogonal")
             Fail(root.line(), "map orientation " + Quoted(orientation) + " is not supported (only orthogonal)");
