@@ -11,6 +11,7 @@
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/audio/AudioSource.h"
 #include "player/CameraController.h"
 #include "common/GameManager.h"
@@ -196,15 +197,19 @@ TEST_F(PassageTest, DownThePipeToTheBonusAreaAndBackUpAtTheSpawnPoint) {
 
     StandOn(8.7f, -10);
     ASSERT_TRUE(player->canGoThrough);
+    auto* sprite = player->GetComponent<engine::SpriteRenderer>();
+    const int order = sprite->sortingOrder;
     GoDown();
     Seconds(1);
     EXPECT_TRUE(player->goThrough);
+    EXPECT_LT(sprite->sortingOrder, 0) << "drawn behind the pipe";
     EXPECT_NEAR(At().x, 9, 1e-4) << "sinks on the pipe's centre line";
     EXPECT_NEAR(At().y, -15, 0.2);
     Seconds(1.1);
     EXPECT_FALSE(player->goThrough);
     EXPECT_TRUE(player->inBonusArea());
     EXPECT_NEAR(At().x, 45, 1e-4);
+    EXPECT_EQ(sprite->sortingOrder, order) << "in front of the level again";
     EXPECT_TRUE(BonusMusic());
     EXPECT_EQ(Background(), game::BackgroundManager::BACKGROUND_STYLE::CAVE);
     EXPECT_NEAR(CameraLeft(), 45 - 3.8f, 1e-3);

@@ -327,6 +327,19 @@ TEST_F(CastlerunTest, MapFlagPlaysAMapFileAndRefusesABadOne) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(dir + "/bad.tmx:"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.out, "");
+    // The tileset image is looked up beside the map first, then in the game's own folder.
+    std::string own = map;
+    own.replace(own.find("Tileset_1.png"), 13, "Own_tiles.png");
+    std::FILE* o = std::fopen((dir + "/own.tmx").c_str(), "w");
+    std::fputs(own.c_str(), o);
+    std::fclose(o);
+    ProgramRun without = RunCastlerun("--headless --frames 2 --map " + dir + "/own.tmx --data-dir " + dir);
+    EXPECT_NE(without.err.find("Own_tiles.png\" not found"), std::string::npos) << without.err;
+    std::filesystem::copy_file(std::string(CASTLE_ASSETS_DIR) + "/Maps/Tileset_1.png", dir + "/Own_tiles.png");
+    ProgramRun beside = RunCastlerun("--headless --frames 2 --map " + dir + "/own.tmx --data-dir " + dir);
+    ASSERT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_EQ(beside.err.find("not found"), std::string::npos) << beside.err;
+
     ProgramRun missing = RunCastlerun("--headless --map " + dir + "/none.tmx --data-dir " + dir);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read the map file"), std::string::npos) << missing.err;

@@ -659,7 +659,10 @@ void CharacterBehavior::GoEnter() {
 engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos, float time) {
     goThrough = true;
     engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>();
-    if (sprite) sprite->sortingOrder = -1;  // behind the pipe
+    if (sprite) {
+        if (sprite->sortingOrder >= 0) _sortingOrderOutside = sprite->sortingOrder;
+        sprite->sortingOrder = -1;  // behind the pipe
+    }
     float i = 0;
     float rate = 1 / time;
     while (i < 1) {
@@ -674,7 +677,8 @@ engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos,
 void CharacterBehavior::Fall() {
     CameraController* camera = GameManager::_camera.get();
     if (camera) camera->FollowsPlayer = false;
-    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = 1;
+    // Back in front of the level's objects, where the character is drawn everywhere else.
+    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = _sortingOrderOutside;
     LevelLoad* level = GameManager::_levelLoad.get();
     Vector3 fall = level ? level->fallPosition : Vector3{0, 0, 0};
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
