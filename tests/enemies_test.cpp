@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,52 @@ protected:
         if (auto* walk = o.GetComponent<game::SimpleWalk>()) walk->Speed = walk->currentSpeed = 0;
     }
 };
+
+// --- The shipped levels -----------------------------------------------------------------------
+
+std::string ShippedMap(int level) {
+    std::ifstream in(std::string(CASTLE_ASSETS_DIR) + "/Resources/Level" + std::to_string(level) + ".tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ShippedEnemies : public EnemyTest, public ::testing::WithParamInterface<int> {};
+
+// Every enemy of a shipped level hurts to touch, and within a few seconds each walker or hopper
+// has moved, all of them still on the level (flyers wait for the player, throwers stand).
+TEST_P(ShippedEnemies, MoveAndHurt) {
+    Play(ShippedMap(GetParam()), GetParam());
+    player->transform().SetPosition({-20, 10, 0});  // out of everyone's way
+    player->controller()->SetEnabled(false);
+    struct Watch {
+        engine::GameObject* enemy;
+        engine::Vector3 start;
+        float farthest = 0;
+    };
+    std::vector<Watch> watched;
+    for (const auto& o : engine.scene().objects())
+        if (o->layer == layers::Enemies) watched.push_back({o.get(), o->transform().position()});
+    ASSERT_FALSE(watched.empty());
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        for (Watch& w : watched)
+            w.farthest = std::max(w.farthest, engine::Vector3::Distance(w.enemy->transform().position(), w.start));
+    }
+    for (const Watch& w : watched) {
+        SCOPED_TRACE(w.enemy->templateName + " from x " + std::to_string(w.start.x));
+        EXPECT_TRUE(w.enemy->GetComponent<game::GiveDamageToPlayer>() || w.enemy->GetComponent<game::Snail>());
+        auto* walk = w.enemy->GetComponent<game::SimpleWalk>();
+        if ((walk && !walk->waitingPlayer) || w.enemy->GetComponent<game::SimpleJump>()) {
+            EXPECT_GT(w.farthest, 1.0f);
+        }
+        if (!w.enemy->GetComponent<game::MagnetFly>()) {
+            EXPECT_GT(w.enemy->transform().position().y, w.start.y - 3) << "fell";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedEnemies, ::testing::Range(1, 6));
 
 // --- Knockback ------------------------------------------------------------------------------
 
