@@ -236,6 +236,7 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     StandOn(9, -10);
     GoDown();
     ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    EXPECT_GT(player->controller()->Speed().y, -1) << "arrives at rest, not at the fall speed of the trip";
     EXPECT_NEAR(At().x, 60, 1e-4);
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
