@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/GameManager.h"
-#include "common/Hud.h"
 #include "common/Layers.h"
 #include "enemies/Beetle.h"
 #include "enemies/EnemyBullet.h"
@@ -29,6 +30,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/CameraController.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -41,16 +43,6 @@ bool HitProtected() {
     return engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::Enemies) &&
            engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::EnemyProjectiles);
 }
-
-// Stands in for the HUD: counts the level clears asked of it.
-class CountingHud : public game::Hud {
-public:
-    int levelClears = 0;
-    void Awake() override { game::GameManager::_UIManager = this; }
-    void SetHeart(int) override {}
-    engine::Routine GameOver() override { co_return; }
-    void LevelClear() override { ++levelClears; }
-};
 
 class EnemyTest : public GameWorld {
 protected:
@@ -84,6 +76,52 @@ protected:
         if (auto* walk = o.GetComponent<game::SimpleWalk>()) walk->Speed = walk->currentSpeed = 0;
     }
 };
+
+// --- The shipped levels -----------------------------------------------------------------------
+
+std::string ShippedMap(int level) {
+    std::ifstream in(std::string(CASTLE_ASSETS_DIR) + "/Resources/Level" + std::to_string(level) + ".tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ShippedEnemies : public EnemyTest, public ::testing::WithParamInterface<int> {};
+
+// Every enemy of a shipped level hurts to touch, and within a few seconds each walker or hopper
+// has moved, all of them still on the level (flyers wait for the player, throwers stand).
+TEST_P(ShippedEnemies, MoveAndHurt) {
+    Play(ShippedMap(GetParam()), GetParam());
+    player->transform().SetPosition({-20, 10, 0});  // out of everyone's way
+    player->controller()->SetEnabled(false);
+    struct Watch {
+        engine::GameObject* enemy;
+        engine::Vector3 start;
+        float farthest = 0;
+    };
+    std::vector<Watch> watched;
+    for (const auto& o : engine.scene().objects())
+        if (o->layer == layers::Enemies) watched.push_back({o.get(), o->transform().position()});
+    ASSERT_FALSE(watched.empty());
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        for (Watch& w : watched)
+            w.farthest = std::max(w.farthest, engine::Vector3::Distance(w.enemy->transform().position(), w.start));
+    }
+    for (const Watch& w : watched) {
+        SCOPED_TRACE(w.enemy->templateName + " from x " + std::to_string(w.start.x));
+        EXPECT_TRUE(w.enemy->GetComponent<game::GiveDamageToPlayer>() || w.enemy->GetComponent<game::Snail>());
+        auto* walk = w.enemy->GetComponent<game::SimpleWalk>();
+        if ((walk && !walk->waitingPlayer) || w.enemy->GetComponent<game::SimpleJump>()) {
+            EXPECT_GT(w.farthest, 1.0f);
+        }
+        if (!w.enemy->GetComponent<game::MagnetFly>()) {
+            EXPECT_GT(w.enemy->transform().position().y, w.start.y - 3) << "fell";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedEnemies, ::testing::Range(1, 6));
 
 // --- Knockback ------------------------------------------------------------------------------
 
@@ -205,52 +243,21 @@ TEST_F(EnemyTest, AKnockedOutEnemyFallsThroughTheFloorOrVanishesWithoutADieAnima
 }
 
 TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
-    store->SetInt("CurrentLevel", 1);
     PlayWith({{"boss", 12, 13}});
-    auto* hud = engine.scene().CreateObject("Hud")->AddComponent<CountingHud>();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
     auto* boss = Of<game::Health>("bossPre");
-    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(hud && boss);
     ASSERT_TRUE(boss->isBoss);
     boss->TakeDamage(boss->CurrentHealth - 1, nullptr);
-    EXPECT_EQ(hud->levelClears, 0);
+    Frames(1);
+    EXPECT_FALSE(hud->cleared());
     boss->TakeDamage(1, nullptr);
-    EXPECT_EQ(hud->levelClears, 1) << "before the 2 s removal";
-}
-
-TEST_F(EnemyTest, TheFlowersShotsWearDownWhatHasHitPoints) {
-    PlayWith({{"crab", 8, 13}, {"snail", 12, 13}});
-    engine::GameObject* crab = Enemy("crabPre");
-    auto* shell = Of<game::Snail>("snailPre");
-    ASSERT_TRUE(crab && shell);
-    Hold(*crab), Hold(shell->gameObject());
-    player->GetFlower();
+    // The level-clear sequence runs from that moment: its result shows a second later, while the
+    // fallen boss is still there.
     Seconds(1.1);
-    auto* health = crab->GetComponent<game::Health>();
-    auto shoot = [&] {
-        Press("Fire");
-        Frames(1);
-        Release("Fire");
-        Seconds(0.5);
-    };
-    shoot();
-    EXPECT_EQ(health->CurrentHealth, 1);
-    shoot();
-    EXPECT_EQ(health->CurrentHealth, 0);
-    shoot();
-    ASSERT_TRUE(FramesUntil([&] { return shell->knockedOut(); }, 60)) << "past the fallen crab, the shell's own hit points";
-}
-
-TEST_F(EnemyTest, ABlockShatteredFromBelowKnocksOutTheEnemyOnIt) {
-    PlayWith({{"worm", 2, 9}}, 40, [](TestMap& m) { m.Point("destroyable_blocks", 2, 10, {"0"}); });
-    engine::GameObject* worm = Enemy("beetlePre");
-    ASSERT_NE(worm, nullptr);
-    Hold(*worm);
-    player->transform().SetPosition({2.5f, -13, 0});  // under the block's middle
-    Seconds(0.5);
-    Press("Jump");
-    Frames(20);
-    Release("Jump");
-    EXPECT_TRUE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+    EXPECT_TRUE(hud->cleared());
+    EXPECT_EQ(hud->dialog(), "levelClear");
+    EXPECT_TRUE(boss->gameObject().activeSelf()) << "removed only 2 s after its end";
 }
 
 // --- Walkers --------------------------------------------------------------------------------

@@ -46,7 +46,8 @@ protected:
             RaycastHit2D wall = Physics2D::Raycast({at.x, feet + 0.3f}, Vector2::Right(), ahead + 0.4f, ground);
             if (wall && !IsTrap(*wall.collider) && wall.normal.x < -0.5f) return true;
         }
-        for (Collider2D* c : Physics2D::OverlapCircleAll({at.x + 2.5f, feet + 0.5f}, 1.5f, LayerMask::Bit(game::layers::Enemies)))
+        // Enemies come towards him: a little wider than the gaps.
+        for (Collider2D* c : Physics2D::OverlapCircleAll({at.x + 2.5f, feet + 0.5f}, 2.0f, LayerMask::Bit(game::layers::Enemies)))
             if (c->gameObject().activeInHierarchy()) return true;
         return false;
     }

@@ -24,6 +24,7 @@
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 #include "session/LevelManager.h"
+#include "screens_fixture.h"
 #include "ui/UIManager.h"
 #include "shipped_levels.h"
 
@@ -36,9 +37,6 @@ namespace {
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = SettingsStore::OpenInMemory();
-        previousStore = SettingsStore::SetInstance(store.get());
-        previousConfig = Config::SetInstance(&config);
         engine.RegisterScene("Home", [](Scene&) {});
         engine.RegisterScene("Game", [this](Scene& s) {
             GameObject* player = s.CreateObject("Player");
@@ -56,10 +54,6 @@ protected:
             hud = s.FindComponent<UIManager>();
         });
     }
-    void TearDown() override {
-        SettingsStore::SetInstance(previousStore);
-        Config::SetInstance(previousConfig);
-    }
     void Start(int level = 1, int coins = 0) {
         store->SetInt("CurrentLevel", level);
         store->SetInt("Coin", coins);
@@ -69,21 +63,15 @@ protected:
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.Step(1.0 / 60);
     }
-    bool Tap(const std::string& name) {
-        bool pressed = engine.GetSystem<EventSystem>().TapButton(name);
-        engine.Step(1.0 / 60);
-        return pressed;
-    }
+    bool Tap(const std::string& name) { return TapButton(engine, name); }
     ads::AdsStandIn& ads() { return engine.GetSystem<ads::AdsStandIn>(); }
     std::vector<std::string> AdCallsSince(size_t from) {
         return {ads().calls().begin() + static_cast<long>(from), ads().calls().end()};
     }
     AudioSource* music() { return AudioManager::Instance()->mainMusic.get(); }
 
-    Config config = Config::ForGame();
-    Config* previousConfig = nullptr;
-    std::unique_ptr<SettingsStore> store;
-    SettingsStore* previousStore = nullptr;
+    ScreenSettings settings;
+    std::unique_ptr<SettingsStore>& store = settings.store;
     Engine engine;
     CharacterBehavior* character = nullptr;
     LevelManager* manager = nullptr;
@@ -173,6 +161,17 @@ TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
     EXPECT_TRUE(events.Confirm());
     engine.Step(1.0 / 60);
     EXPECT_EQ(hud->dialog(), "");
+}
+
+TEST_F(HudTest, WithTheSoundSwitchOffTheMusicStaysSilentAlsoWhenTheRunStartsInALevel) {
+    store->SetInt("Sound", 1);
+    Start();
+    EXPECT_TRUE(music()->mute());
+    EXPECT_TRUE(AudioManager::Instance()->characterSound->mute());
+    manager->KillPlayer();
+    Seconds(2.1);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    EXPECT_TRUE(music()->mute());  // the respawn ends only the time-out's mute
 }
 
 TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {

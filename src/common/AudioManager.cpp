@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace game {
 
@@ -14,6 +15,13 @@ void AudioManager::Awake() {
     }
     instance = this;
     scene().DontDestroyOnLoad(&gameObject());
+    if (SoundSwitchedOff()) MuteAll(true);  // also when the run starts in a level, not at home
+}
+
+bool AudioManager::SoundSwitchedOff() { return engine::SettingsStore::Instance().GetInt("Sound") != 0; }
+
+void AudioManager::UnmuteMusic() {
+    if (engine::AudioSource* music = mainMusic.get(); music && !SoundSwitchedOff()) music->SetMute(false);
 }
 
 void AudioManager::OneShot(const engine::Ref<engine::AudioSource>& source, const engine::AudioClipRef& clip) {

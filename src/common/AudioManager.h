@@ -52,6 +52,12 @@ public:
     void PlayMainMusic();
     void PlayBonusMusic();
 
+    // Ends the mute of PlayOutOfTime (level start, continue, respawn); with the sound switch off
+    // the music stays silent.
+    void UnmuteMusic();
+    // The home screen's switch ("Sound" 1 is off).
+    static bool SoundSwitchedOff();
+
     // The music is silent while the game is paused.
     void PauseMusic(bool paused);
 

@@ -41,6 +41,7 @@ using engine::Vector2;
 constexpr float kMoveFrameRate = 4;
 // A third of the character's health: three hits cost a heart.
 constexpr int kContactDamage = 34;
+constexpr float kHopperGravity = -60;
 
 // Copies land on the top-left corner of their map cell; an enemy's position is the middle of its
 // body (its turns mirror it about that point, its rays start there), so it moves there first:
@@ -66,6 +67,9 @@ Part Walker(float speed, bool waitsForPlayer = false) {
 
 Part Hopper(float coolDown, float sight) {
     return [=](GameObject& o) {
+        // Heavier than the player: each hop of (7.5, 15) is 3.75 cells long and under 2 high, so a
+        // hopper pacing its ground does not leap into the next pit.
+        if (auto* motor = o.GetComponent<engine::CharacterMotor>()) motor->DefaultParameters.Gravity = kHopperGravity;
         auto* jump = o.AddComponent<SimpleJump>();
         jump->coolDownToJump = coolDown;
         jump->raycastLenght = sight;
@@ -265,8 +269,8 @@ std::vector<LevelTemplate> EnemyTemplates() {
         // Swims after the player in the water of the bonus area; stomping does not reach it there.
         {"sea_fish", Enemy("fishSeaPre", "sea_fish", Floating(0.7f, 0.5f), {Flyer(1.8f, 5, 1.2f), Hurts(), HitPoints(1)})},
         // The castle's keeper: its end clears the level.
-        {"boss", Enemy("bossPre", "skeleton4", Ground(0.6f, 1.4f),
-                       {Walker(1.5f, true), Thrower(1.6f, BoneTemplate(), {-0.4f, 0.3f}), Hurts(), HitPoints(5, true),
+        {"boss", Enemy("bossPre", "boss", Ground(1.1f, 1.9f),
+                       {Walker(1.5f, true), Thrower(1.6f, BoneTemplate(), {-0.7f, 0.6f}), Hurts(), HitPoints(5, true),
                         Stompable()})},
     };
 }

@@ -671,6 +671,8 @@ engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos,
         co_await engine::NextFrame{};
     }
     goThrough = false;
+    // The motor's gravity ran on while the trip placed the body: arrive at rest, not at full fall speed.
+    if (_controller) _controller->SetForce({0, 0});
     Fall();
 }
 

@@ -25,8 +25,7 @@ void SetText(const engine::Ref<engine::UIText>& label, int value) {
 }
 
 void UnmuteMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        if (engine::AudioSource* music = audio->mainMusic.get()) music->SetMute(false);
+    if (AudioManager* audio = AudioManager::Instance()) audio->UnmuteMusic();
 }
 
 void PauseMusic(bool paused) {

@@ -157,6 +157,27 @@ class Page {
     return r.result.value;
   }
 
+  // Runs `script` first in every page opened while `body` runs.
+  async whileInEveryPage(script, body) {
+    const { identifier } = await this.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
+    try {
+      return await body();
+    } finally {
+      await this.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    }
+  }
+
+  // Resolves with the value of `expression` once it is truthy.
+  async waitFor(expression, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression).catch(() => null);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`still false after ${timeoutMs} ms: ${expression}`);
+      await new Promise(r => setTimeout(r, 100));
+    }
+  }
+
   async screenshot() {
     const { data } = await this.send('Page.captureScreenshot', { format: 'png' });
     return Buffer.from(data, 'base64');
