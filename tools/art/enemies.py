@@ -195,7 +195,7 @@ def skeleton(variant, f):
     c = Canvas(32, 48)
     dark = shade(bone, 170)
     # legs
-    l1, l2 = (3, -3) if f == 0 else (-2, 2)
+    l1, l2 = (-2, 2) if f == 1 else (3, -3)
     c.line(14, 32, 14 + l1, 44, dark, 2); c.line(18, 32, 18 + l2, 44, bone, 2)
     c.rect(12 + l1, 44, 5, 3, armour); c.rect(16 + l2, 44, 5, 3, shade(armour, 220))
     # spine and ribs
@@ -206,9 +206,13 @@ def skeleton(variant, f):
     if variant >= 2:
         c.rect(10, 16, 12, 9, armour)                   # breastplate
         c.rect(12, 17, 3, 3, shade(armour, 320))
-    # arms
-    ay = 2 if f else 0
-    c.line(11, 18, 6, 26 + ay, bone, 2)
+    # arms (f 2: the throwing arm up with a bone)
+    ay = 2 if f == 1 else 0
+    if f == 2:
+        c.line(11, 18, 5, 10, bone, 2)
+        c.rect(2, 7, 5, 2, bone)
+    else:
+        c.line(11, 18, 6, 26 + ay, bone, 2)
     c.line(21, 18, 25, 25 - ay, dark, 2)
     # skull
     c.oval(8, 2, 16, 14, bone)
@@ -460,6 +464,7 @@ def generate():
         moves = [skeleton(v, 0), skeleton(v, 1)]
         sheet.add_clip('skeleton%d_move' % (v + 1), moves)
         sheet.add_clip('skeleton%d_dead' % (v + 1), [vflipped(moves[0])])
+        sheet.add_clip('skeleton%d_attack' % (v + 1), [skeleton(v, 2)])
     walk = [boss(0), boss(1)]
     sheet.add_clip('boss_move', walk)
     sheet.add_clip('boss_attack', [boss(2)])
