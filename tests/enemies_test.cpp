@@ -254,10 +254,12 @@ TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
     boss->TakeDamage(1, nullptr);
     // The level-clear sequence runs from that moment: its result shows a second later, while the
     // fallen boss is still there.
+    boss->TakeDamage(1, nullptr);  // a second lethal hit at the same moment ends nothing more
     Seconds(1.1);
     EXPECT_TRUE(hud->cleared());
     EXPECT_EQ(hud->dialog(), "levelClear");
     EXPECT_TRUE(boss->gameObject().activeSelf()) << "removed only 2 s after its end";
+    EXPECT_EQ(boss->runningRoutines(), 1) << "one removal under way";
 }
 
 // --- Walkers --------------------------------------------------------------------------------

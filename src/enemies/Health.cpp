@@ -35,6 +35,10 @@ engine::Routine Health::Flicker(engine::Color initialColor, engine::Color flicke
 }
 
 void Health::DestroyObject() {
+    // One end only: a second lethal hit in the same moment (two shots, a shot and a stomp) must not
+    // clear the level again or start a second removal.
+    if (destroyed_) return;
+    destroyed_ = true;
     engine::GameObject& o = gameObject();
     DisableScripts(o);
     if (o.transform().Find("Net") && o.transform().childCount() > 0) o.transform().GetChild(0)->gameObject().SetActive(false);
