@@ -183,12 +183,23 @@ async function main() {
     const colours = checkNotBlank(shot);
     const frames = await page.evaluate('JSON.stringify(Module.castleFrames)').then(JSON.parse);
 
-    // The next visit opens at home with what the first one saved, so no privacy dialog.
+    // The next visit, on a touch screen, opens at home with what the first one saved, so no
+    // privacy dialog. Its sound starts suspended, as browsers want, until the first touch.
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     const again = await runUntilState(page, `${base}?frames=30`, 60000);
+    const sound = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+    check(await page.evaluate(sound) === 'suspended', `sound should wait for a touch: ${await page.evaluate(sound)}`);
+    await page.tap(40, 40);
+    await page.waitFor(`(${sound}) === 'running'`, 5000).catch(() => fail('the first touch did not start the sound'));
     check(again.scene === 'Home', `the next visit should open at home, got ${again.scene}`);
     check(JSON.stringify(again.settings) === JSON.stringify(saved),
           `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
     check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // A page cannot close itself: quitting at home says that the game has ended.
+    await page.goto(`${base}?input=/tests/web/quit.txt`);
+    const quit = await page.waitFor('document.getElementById("message").hidden ? "" : document.getElementById("message").textContent', 15000);
+    check(/Reload the page to play again/.test(quit), `quitting should say the game has ended: "${quit}"`);
 
     // Without storage (private mode, storage switched off) the game plays and says that nothing
     // is kept; without WebAssembly the page says why the game cannot start.

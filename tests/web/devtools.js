@@ -22,7 +22,6 @@ class Browser {
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
       // Keep the game's frames coming although nobody looks at the window.
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--autoplay-policy=no-user-gesture-required',
     ];
     if (touch) args.push('--touch-events=enabled');
     // Chromium refuses to start as root with its sandbox on; nobody else needs it off.
