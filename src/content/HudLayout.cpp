@@ -44,7 +44,9 @@ void BuildHud(engine::Scene& scene) {
     hud->coinValueText->alignment = engine::TextAnchor::MiddleLeft;
     Picture(canvas, "ClockIcon", "clock_icon", {-60, kRowY}, {44, 44}, kTop);
     hud->timerText = Label(canvas, "Timer", "0", 40, {20, kRowY}, {120, 48}, kTop);
-    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight);
+    // Its keys are the pause key and Start; the d-pad walks and A jumps.
+    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight).keyFocus =
+        false;
 
     engine::GameObject* mask = Mask(canvas, "Mask");
     hud->maskPanel = mask;
