@@ -15,7 +15,8 @@
   if (query.has('fps')) args.push('--fps');
   // An input script from this site only.
   var input = query.get('input');
-  var inputUrl = input !== null ? new URL(input, location.href) : null;
+  var inputUrl = null;
+  try { inputUrl = input !== null ? new URL(input, location.href) : null; } catch (e) { /* not an address */ }
   if (inputUrl && inputUrl.origin !== location.origin) inputUrl = null;
 
   Module['preRun'] = [].concat(Module['preRun'] || []);
