@@ -73,6 +73,11 @@
     });
   };
 
+  // A tab sent to the background may be closed without further notice: copy once more then.
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && runtimeInitialized) Module['castleFlushStorage']();
+  });
+
   // Frame timings, read by the page's test: when the first frame was shown (milliseconds since the
   // page was opened), the time each of the last frames took and when it ended.
   var frames = Module['castleFrames'] = { first: 0, count: 0, work: [], ends: [] };
