@@ -404,6 +404,12 @@ TEST_F(EnemyTest, AThrowerThrowsAtItsRateAndItsProjectilesLeaveWithTheView) {
     float x = first->transform().position().x;
     Frames(1);
     EXPECT_NEAR(first->transform().position().x, x - bullet->_speed, 1e-4);
+    // A paused game holds it where it is.
+    engine.time().SetTimeScale(0);
+    x = first->transform().position().x;
+    Frames(3);
+    EXPECT_EQ(first->transform().position().x, x);
+    engine.time().SetTimeScale(1);
     float cameraX = game::GameManager::_camera->transform().position().x;
     first->transform().SetPosition({cameraX - 39.95f, first->transform().position().y, 0});
     Frames(1);

@@ -2,6 +2,7 @@
 // and enemies, through the finish into the castle gate; and a death past the checkpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,8 @@ protected:
         float feet = Feet();
         if (motor->State().IsCollidingRight) return true;
         int ground = LayerMask::GetMask({"Platforms", "OneWayPlatforms"});
-        for (float ahead : {0.8f, 1.6f}) {
+        // Far enough ahead: at a run the feet rise one cell in about two.
+        for (float ahead : {0.8f, 1.6f, 2.4f}) {
             RaycastHit2D below = Physics2D::Raycast({at.x + ahead, feet + 1.1f}, Vector2::Down(), 2.6f, ground);
             if (!below || IsTrap(*below.collider)) return true;  // a pit or spikes
             RaycastHit2D wall = Physics2D::Raycast({at.x, feet + 0.3f}, Vector2::Right(), ahead + 0.4f, ground);
@@ -140,6 +142,25 @@ TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
     EXPECT_NE(state.find("{\"n\":2,\"unlocked\":true,\"stars\":0},{\"n\":3,\"unlocked\":false"), std::string::npos)
         << state;
 }
+
+// The later levels played to their ends by the same player. Their enemies throw, chase and guard
+// the way, so he may lose a heart or two; he reaches the castle gate before the game is over.
+class LaterLevel : public LevelOne, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaterLevel, APlayerRunningAndJumpingReachesTheCastleGateBeforeTheGameIsOver) {
+    Play(GetParam());
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    float furthest = 0;
+    for (int frames = 0; player->activeSelf() && !game::GameManager::isGameOver && frames < 60 * 90; ++frames) {
+        PilotFrame();
+        furthest = std::max(furthest, At().x);
+    }
+    input.SetAxis("Horizontal", 0);
+    ASSERT_FALSE(player->activeSelf()) << "got as far as x " << furthest << ", hearts left " << game::GameManager::_heart;
+    ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
+}
+INSTANTIATE_TEST_SUITE_P(Levels, LaterLevel, ::testing::Values(6, 7, 8, 9, 10));
 
 TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {
     Play(1);

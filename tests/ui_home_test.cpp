@@ -22,6 +22,7 @@
 #include "ui/HomeManager.h"
 #include "ui/LevelPanel.h"
 #include "ui/PrivacyController.h"
+#include "shipped_levels.h"
 
 using namespace engine;
 using namespace game;
@@ -132,10 +133,12 @@ TEST_F(HomeTest, PagesOfTwentyWithLocksAndStarsAndNoMapMeansLocked) {
     EXPECT_EQ(panel->panelIndex, 1);
 
     // The shipped game has fewer maps than levels reached: those buttons stay locked.
-    store->SetInt("Level", 7);
+    int shipped = static_cast<int>(ShippedLevels().size());
+    ASSERT_GE(shipped, 5);
+    store->SetInt("Level", shipped + 2);
     Open();
     Tap("Play");
-    EXPECT_EQ(Page(), Expected(1, 5, {1, 2}));
+    EXPECT_EQ(Page(), Expected(1, shipped, {1, 2}));
 }
 
 TEST_F(HomeTest, SoundSwitchTwiceComesBackAndMutesEverySource) {

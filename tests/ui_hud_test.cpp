@@ -26,6 +26,7 @@
 #include "session/LevelManager.h"
 #include "screens_fixture.h"
 #include "ui/UIManager.h"
+#include "shipped_levels.h"
 
 using namespace engine;
 using namespace game;
@@ -272,11 +273,12 @@ TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
 }
 
 TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {
-    store->SetInt("Level", 5);
-    Start(5);
+    const int last = ShippedLevels().back();
+    store->SetInt("Level", last);
+    Start(last);
     hud->LevelClear();
     Seconds(1.1);
-    EXPECT_EQ(store->GetInt("CurrentLevel"), 6);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), last + 1);
     ASSERT_TRUE(Tap("Next"));
     EXPECT_EQ(engine.scene().name(), "Home");
 }
