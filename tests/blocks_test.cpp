@@ -336,6 +336,7 @@ TEST_F(ItemTest, TheMushroomWalksOffALedgeUnlessItAvoidsFalling) {
     game::Mushroom* walker = MushroomAt(16, -13);
     Seconds(3);
     EXPECT_LT(walker->transform().position().y, -15) << "fell";
+    EXPECT_TRUE(FramesUntil([&] { return !walker->gameObject().activeSelf(); }, 300)) << "switched off below the level";
     game::Mushroom* careful = MushroomAt(16, -13, [](game::Mushroom& m) { m.AvoidFalling = true; });
     Seconds(3);
     EXPECT_NEAR(careful->transform().position().y, -13, 0.05f);

@@ -237,9 +237,28 @@ TEST_F(EnemyTest, AKnockedOutEnemyFallsThroughTheFloorOrVanishesWithoutADieAnima
     EXPECT_FALSE(worm->GetComponent<engine::Collider2D>()->enabled());
     Seconds(0.2);
     EXPECT_GT(worm->transform().position().y, y) << "the hop";
-    Seconds(1.5);
-    EXPECT_LT(worm->transform().position().y, y - 3) << "down through the ground";
-    EXPECT_TRUE(worm->activeSelf());
+    EXPECT_TRUE(FramesUntil([&] { return worm->transform().position().y < y - 3; }, 90)) << "down through the ground";
+    EXPECT_TRUE(worm->activeSelf()) << "switched off only once well below the level";
+}
+
+// A knocked-out enemy and a shell dashed off a ledge fall out of the level; a few cells under
+// its bottom row (18 rows here) they are switched off, not left falling for ever.
+TEST_F(EnemyTest, WhatFallsOutOfTheLevelIsSwitchedOffBelowIt) {
+    TestMap map(40);
+    map.Rect("physics", 0, 14, 26, 4).Point("player", 2, 13).Point("enemies", 10, 13, {"worm"}).Point("enemies", 20, 13, {"snail"});
+    Play(map.Text());
+    engine::GameObject* worm = Enemy("beetlePre");
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_TRUE(worm && shell);
+    Hold(*worm);
+    worm->GetComponent<game::GiveDamageToPlayer>()->Die();
+    shell->GetComponent<game::Snail>()->Dash();  // away from the player: right, over the edge
+    ASSERT_TRUE(FramesUntil([&] { return !worm->activeSelf() && !shell->activeSelf(); }, 600));
+    for (engine::GameObject* o : {worm, shell}) {
+        EXPECT_LT(o->transform().position().y, -18 - 6) << o->templateName;
+        EXPECT_GT(o->transform().position().y, -18 - 8) << o->templateName;
+        EXPECT_FALSE(o->isDestroyed()) << "still listed in the state line";
+    }
 }
 
 TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {

@@ -237,7 +237,7 @@ TEST_F(PathTest, FallingPlatformDropsOnThePlayersTouchAndSwitchesOffBelowTheLeve
         ++steps;
     }
     EXPECT_NEAR(steps * kStep, 7, 0.1f);
-    EXPECT_LT(platform->transform().position().y, FallDown::kSwitchOffBelowY);
+    EXPECT_LT(platform->transform().position().y, game::LevelFloor::kWithoutMap);
     EXPECT_FALSE(platform->isDestroyed());
 }
 

@@ -19,6 +19,7 @@
 #include "enemies/Snail.h"
 #include "enemies/ThrowAttackAI.h"
 #include "enemies/TrampOline.h"
+#include "level/LevelFloor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Scene.h"
@@ -190,6 +191,7 @@ engine::Template Enemy(const char* field, std::string art, Body body, std::initi
         float up = body.grounded ? -1 + body.size.y / 2 : -0.5f;
         o.AddComponent<SitInCell>()->offset = {0.5f, up, 0};
         if (body.grounded) o.AddComponent<engine::CharacterMotor>();
+        o.AddComponent<SwitchOffBelowLevel>();  // knocked out, or a shell dashed off a ledge
         o.AddComponent<engine::BoxCollider2D>(body.size)->isTrigger = true;
         o.AddComponent<engine::SpriteRenderer>()->sortingOrder = kEnemyOrder;
         for (const Part& part : list) part(o);

@@ -1,6 +1,7 @@
 #include "enemies/ScriptComponents.h"
 
 #include "level/FallDown.h"
+#include "level/LevelFloor.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Collider2D.h"
@@ -15,7 +16,7 @@ namespace {
 bool StaysOnAtDeath(engine::Component* c) {
     return dynamic_cast<engine::Collider2D*>(c) || dynamic_cast<engine::Animator*>(c) ||
            dynamic_cast<engine::SpriteRenderer*>(c) || dynamic_cast<engine::ParticleSystem*>(c) ||
-           dynamic_cast<engine::AudioSource*>(c) || dynamic_cast<FallDown*>(c);
+           dynamic_cast<engine::AudioSource*>(c) || dynamic_cast<FallDown*>(c) || dynamic_cast<SwitchOffBelowLevel*>(c);
 }
 
 }  // namespace

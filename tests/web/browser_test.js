@@ -16,6 +16,8 @@ const { Browser } = require('./devtools');
 
 const SKIP = 77;
 const PLAY_FRAMES = 420;  // 7 seconds of play at 60 frames a second
+// The page's message in place of the game (the text, or '' while none is shown).
+const shownMessage = 'document.getElementById("message").hidden ? "" : document.getElementById("message").textContent';
 
 function fail(message) {
   console.error('FAIL: ' + message);
@@ -198,8 +200,13 @@ async function main() {
 
     // A page cannot close itself: quitting at home says that the game has ended.
     await page.goto(`${base}?input=/tests/web/quit.txt`);
-    const quit = await page.waitFor('document.getElementById("message").hidden ? "" : document.getElementById("message").textContent', 15000);
+    const quit = await page.waitFor(shownMessage, 15000);
     check(/Reload the page to play again/.test(quit), `quitting should say the game has ended: "${quit}"`);
+
+    // A game that cannot start says why instead of leaving a black page.
+    await page.goto(`${base}?level=99`);
+    const refused = await page.waitFor(shownMessage, 15000);
+    check(/could not start: --level: no map for level 99/.test(refused), `no clear message for a bad level: "${refused}"`);
 
     // Without storage (private mode, storage switched off) the game plays and says that nothing
     // is kept; without WebAssembly the page says why the game cannot start.
@@ -210,7 +217,7 @@ async function main() {
     check(/not be saved/.test(notice), `no word that progress is not saved without storage: "${notice}"`);
     const noWasm = await page.whileInEveryPage('delete window.WebAssembly', async () => {
       await page.goto(base);
-      return page.waitFor('document.getElementById("message").hidden ? "" : document.getElementById("message").textContent', 15000);
+      return page.waitFor(shownMessage, 15000);
     });
     check(/WebAssembly/.test(noWasm), `no clear message without WebAssembly: "${noWasm}"`);
 

@@ -15,7 +15,8 @@
   if (query.has('fps')) args.push('--fps');
   // An input script from this site only.
   var input = query.get('input');
-  var inputUrl = input !== null ? new URL(input, location.href) : null;
+  var inputUrl = null;
+  try { inputUrl = input !== null ? new URL(input, location.href) : null; } catch (e) { /* not an address */ }
   if (inputUrl && inputUrl.origin !== location.origin) inputUrl = null;
 
   Module['preRun'] = [].concat(Module['preRun'] || []);
@@ -71,6 +72,11 @@
       if (again) { again = false; Module['castleFlushStorage'](); }
     });
   };
+
+  // A tab sent to the background may be closed without further notice: copy once more then.
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && runtimeInitialized) Module['castleFlushStorage']();
+  });
 
   // Frame timings, read by the page's test: when the first frame was shown (milliseconds since the
   // page was opened), the time each of the last frames took and when it ended.
