@@ -336,6 +336,7 @@ TEST_F(ItemTest, TheMushroomWalksOffALedgeUnlessItAvoidsFalling) {
     game::Mushroom* walker = MushroomAt(16, -13);
     Seconds(3);
     EXPECT_LT(walker->transform().position().y, -15) << "fell";
+    EXPECT_TRUE(FramesUntil([&] { return !walker->gameObject().activeSelf(); }, 300)) << "switched off below the level";
     game::Mushroom* careful = MushroomAt(16, -13, [](game::Mushroom& m) { m.AvoidFalling = true; });
     Seconds(3);
     EXPECT_NEAR(careful->transform().position().y, -13, 0.05f);
@@ -374,6 +375,63 @@ TEST_F(HitRuleTest, AShatteredBlockKnocksOutTheEnemyStandingOnItOnly) {
     block->OnTriggerEnter2D(Hitter(0, -1));
     EXPECT_TRUE(onTop->knockedOut());
     EXPECT_FALSE(above->knockedOut()) << "only the nearest one";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HitRuleTest, EachBlockKindReleasesEachItemWithTheItemsTiming) {
+    struct Case {
+        const char* item;
+        std::set<std::string> released;  // template names the item may be
+        float rise;                      // seconds to come out; 0: thrown up and back (the coin)
+    };
+    const Case items[] = {
+        {"coin", {"coinPopPre"}, 0},
+        {"star", {"starPre"}, 0.15f},
+        {"mush", {"mushroomPre", "flowerPre"}, 0.05f},  // a mushroom block's flower rises as fast
+        {"flower", {"flowerPre"}, 0.15f},
+    };
+    TestMap map(60);
+    map.Ground();
+    for (int i = 0; i < 4; ++i) {
+        map.Point("destroyable_blocks", 4 + 3 * i, 6, {"0", items[i].item});
+        map.Point("bonus_blocks", 30 + 3 * i, 6, {items[i].item});
+    }
+    Play(map.Text());
+    for (Block* b : engine.scene().FindComponents<Block>()) {
+        block = b;
+        const Case& c = items[(static_cast<int>(b->transform().position().x) - (b->currentBlockType == BLOCK_TYPE::BONUS_BLOCK ? 30 : 4)) / 3];
+        SCOPED_TRACE(testing::Message() << c.item << (b->currentBlockType == BLOCK_TYPE::BONUS_BLOCK ? " bonus" : " breakable"));
+        const int coins = GameManager::_gotCoin;
+        const float top = b->transform().position().y + 1;
+        b->OnTriggerEnter2D(Hitter(0, -1));
+        EXPECT_EQ(b->numberOfHitsLeft, b->NumberOfAllowedHits - 1);
+        EXPECT_EQ(GameManager::_gotCoin, coins + (c.rise == 0 ? 1 : 0)) << "a coin counts at once";
+        engine::GameObject* item = nullptr;
+        for (const auto& o : engine.scene().objects())
+            if (c.released.count(o->templateName) && o->activeInHierarchy() &&
+                std::fabs(o->transform().position().x - b->transform().position().x) < 0.01f)
+                item = o.get();
+        ASSERT_NE(item, nullptr);
+        if (c.rise > 0) {
+            // A step a frame, the first one at the hit.
+            int steps = static_cast<int>(std::ceil(c.rise * 60 - 1e-3));
+            Frames(steps - 2);
+            EXPECT_LT(item->transform().position().y, top - 0.05f) << "still rising";
+            Frames(1);
+            // (the walking mushroom's own motor takes over as it arrives)
+            EXPECT_NEAR(item->transform().position().y, top, 0.02f) << "out after " << c.rise << " s";
+        }
+        Seconds(0.1);
+        auto* renderer = b->GetComponent<engine::SpriteRenderer>();
+        if (b->currentBlockType == BLOCK_TYPE::DESTROYABLE_BLOCK)
+            EXPECT_EQ(renderer->sprite.rect.x, b->blockSpriteOff[0].rect.x) << "spent look from the first hit";
+        else
+            EXPECT_FALSE(Off()) << "hits left";
+        Seconds(0.5);
+    }
 }
 
 }  // namespace

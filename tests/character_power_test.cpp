@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
+#include "common/AudioManager.h"
+#include "common/GameManager.h"
+#include "common/HiddenObject.h"
 #include "common/Layers.h"
 #include "game_fixture.h"
+#include "level/LevelLoad.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Animator.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/render/SpriteRenderer.h"
 #include "player/CameraController.h"
-#include "common/GameManager.h"
-#include "common/AudioManager.h"
 #include "ui/BackgroundManager.h"
 
 namespace {
@@ -196,15 +201,19 @@ TEST_F(PassageTest, DownThePipeToTheBonusAreaAndBackUpAtTheSpawnPoint) {
 
     StandOn(8.7f, -10);
     ASSERT_TRUE(player->canGoThrough);
+    auto* sprite = player->GetComponent<engine::SpriteRenderer>();
+    const int order = sprite->sortingOrder;
     GoDown();
     Seconds(1);
     EXPECT_TRUE(player->goThrough);
+    EXPECT_LT(sprite->sortingOrder, 0) << "drawn behind the pipe";
     EXPECT_NEAR(At().x, 9, 1e-4) << "sinks on the pipe's centre line";
     EXPECT_NEAR(At().y, -15, 0.2);
     Seconds(1.1);
     EXPECT_FALSE(player->goThrough);
     EXPECT_TRUE(player->inBonusArea());
     EXPECT_NEAR(At().x, 45, 1e-4);
+    EXPECT_EQ(sprite->sortingOrder, order) << "in front of the level again";
     EXPECT_TRUE(BonusMusic());
     EXPECT_EQ(Background(), game::BackgroundManager::BACKGROUND_STYLE::CAVE);
     EXPECT_NEAR(CameraLeft(), 45 - 3.8f, 1e-3);
@@ -227,6 +236,57 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     StandOn(9, -10);
     GoDown();
     ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    EXPECT_GT(player->controller()->Speed().y, -1) << "arrives at rest, not at the fall speed of the trip";
     EXPECT_NEAR(At().x, 60, 1e-4);
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
+
+namespace {
+
+// Every shipped level with a hidden passage: down its entrance, into the bonus room, back up its exit.
+class ShippedPassage : public PassageTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ShippedPassage, DownTheEntranceAndBackUpTheExit) {
+    std::ifstream in(std::string(CASTLE_ASSETS_DIR) + "/Resources/Level" + std::to_string(GetParam()) + ".tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    Play(text.str(), GetParam());
+    game::LevelLoad* level = game::GameManager::_levelLoad.get();
+    engine::GameObject* enter = nullptr;
+    engine::GameObject* exit = nullptr;
+    for (game::HiddenObject* marker : engine.scene().FindComponents<game::HiddenObject>())
+        (marker->currentType == game::HiddenObject::TYPE::ENTER ? enter : exit) = &marker->gameObject();
+    if (!enter || !exit) GTEST_SKIP() << "no hidden passage";
+    for (const auto& o : engine.scene().objects())  // nobody in the way
+        if (o->layer == game::layers::Enemies) o->SetActive(false);
+
+    // The view goes along (the player is held inside it).
+    auto view = [&](float x) {
+        engine::Vector3 c = Camera().transform().position();
+        Camera().JumpCamera({x, c.y, c.z});
+    };
+    engine::Vector3 e = enter->transform().position();
+    view(e.x);
+    StandOn(e.x, e.y + 0.5f);
+    ASSERT_TRUE(player->canGoThrough) << "standing on the entrance pipe at x " << e.x;
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return player->inBonusArea(); }, 200));
+    Seconds(1);
+    EXPECT_FALSE(player->BehaviorState.IsDead) << "the bonus room holds him";
+    EXPECT_NEAR(At().x, level->fallPosition.x, 2);
+
+    engine::Vector3 x = exit->transform().position();
+    view(x.x);
+    StandOn(x.x, x.y + 0.5f);
+    ASSERT_TRUE(player->canGoThrough) << "standing on the exit pipe at x " << x.x;
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->inBonusArea() && !player->goThrough; }, 200));
+    Seconds(1.5);
+    EXPECT_FALSE(player->BehaviorState.IsDead) << "lands near the spawn point";
+    EXPECT_NEAR(At().x, level->spawnPosition.x, 2);
+    EXPECT_NEAR(At().y, level->spawnPosition.y, 0.1f) << "on the ground by the spawn point";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedPassage, ::testing::Values(1, 2, 3, 4, 5));
+
+}  // namespace

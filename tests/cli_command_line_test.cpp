@@ -327,9 +327,47 @@ TEST_F(CastlerunTest, MapFlagPlaysAMapFileAndRefusesABadOne) {
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find(dir + "/bad.tmx:"), std::string::npos) << bad.err;
     EXPECT_EQ(bad.out, "");
+    // The tileset image is looked up beside the map first, then in the game's own folder.
+    std::string own = map;
+    own.replace(own.find("Tileset_1.png"), 13, "Own_tiles.png");
+    std::FILE* o = std::fopen((dir + "/own.tmx").c_str(), "w");
+    std::fputs(own.c_str(), o);
+    std::fclose(o);
+    ProgramRun without = RunCastlerun("--headless --frames 2 --map " + dir + "/own.tmx --data-dir " + dir);
+    EXPECT_NE(without.err.find("Own_tiles.png\" not found"), std::string::npos) << without.err;
+    std::filesystem::copy_file(std::string(CASTLE_ASSETS_DIR) + "/Maps/Tileset_1.png", dir + "/Own_tiles.png");
+    ProgramRun beside = RunCastlerun("--headless --frames 2 --map " + dir + "/own.tmx --data-dir " + dir);
+    ASSERT_EQ(beside.exitCode, 0) << beside.err;
+    EXPECT_EQ(beside.err.find("not found"), std::string::npos) << beside.err;
+
     ProgramRun missing = RunCastlerun("--headless --map " + dir + "/none.tmx --data-dir " + dir);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read the map file"), std::string::npos) << missing.err;
+}
+
+// A scripted run, headless: the player jumps on a walking snail, kicks the sleeping shell back to
+// the left, and the shell knocks out the worm coming the other way; the player is not hurt.
+TEST_F(CastlerunTest, AScriptedRunStompsAShellAndKicksItIntoAWorm) {
+    std::string map = game_test::TestMap(40)
+                          .Rect("physics", 0, 14, 40, 4)
+                          .Point("player", 6, 13)
+                          .Point("enemies", 14, 13, {"snail"})
+                          .Point("enemies", 1, 13, {"worm"})
+                          .Text();
+    std::ofstream(dir + "/shell.tmx") << map;
+    std::ofstream(dir + "/shell.txt") << "2 Horizontal 1\n29 Jump 1\n41 Jump 0\n59 Horizontal 0\n"
+                                         "88 Horizontal -1\n99 Horizontal 0\n";
+    ProgramRun r = RunCastlerun("--headless --frames 300 --map " + dir + "/shell.tmx --data-dir " + dir +
+                                " --input " + dir + "/shell.txt");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    const std::string& enemies = members["enemies"];
+    EXPECT_NE(enemies.find("\"kind\":\"snailPre\""), std::string::npos) << enemies;
+    EXPECT_NE(enemies.find("\"state\":\"DASHING\""), std::string::npos) << enemies;
+    EXPECT_NE(enemies.find("\"kind\":\"beetlePre\""), std::string::npos) << enemies;
+    EXPECT_NE(enemies.find("\"health\":1,\"alive\":false"), std::string::npos) << "the worm" << enemies;
+    EXPECT_EQ(members["hearts"], "3");
 }
 
 TEST_F(CastlerunTest, VersionAndHelp) {

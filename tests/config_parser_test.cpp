@@ -50,14 +50,14 @@ TEST_F(ConfigTest, WellFormedTextWithCommentsSpacesBomAndCrlf) {
         "; another comment\r\n"
         "\r\n"
         "  [ ads ]  \r\n"
-        "\tbanner=ca-app-pub-1/2\r\n"
-        "interstitial   =   ca-app-pub-3/4   \r\n"
+        "\tbanner=house-unit-1/2\r\n"
+        "interstitial   =   house-unit-3/4   \r\n"
         "rewarded =\r\n"
         "[privacy]\r\n"
         "opt_out_url = HTTP://example.org/opt-out?x=1#top";  // no final newline
     EXPECT_EQ(c.LoadText(text, "test.ini"), 0) << logged;
-    EXPECT_EQ(c.bannerAdUnitId(), "ca-app-pub-1/2");
-    EXPECT_EQ(c.interstitialAdUnitId(), "ca-app-pub-3/4");
+    EXPECT_EQ(c.bannerAdUnitId(), "house-unit-1/2");
+    EXPECT_EQ(c.interstitialAdUnitId(), "house-unit-3/4");
     EXPECT_EQ(c.rewardedAdUnitId(), "");  // may be empty: no rewarded videos
     EXPECT_EQ(c.optOutPageUrl(), "HTTP://example.org/opt-out?x=1#top");
 }
@@ -71,14 +71,14 @@ struct BadCase {
 
 TEST_F(ConfigTest, BadLinesNameFileLineAndKeyAndKeepTheDefault) {
     std::vector<BadCase> cases = {
-        {"[ads]\nbannr = ca-app-pub-1/1", 2, "bannr", "unknown key"},
-        {"banner = ca-app-pub-1/1", 1, "banner", "unknown key"},  // before any section
-        {"[ads]\nbanner ca-app-pub-1/1", 2, "banner", "missing '='"},
-        {"[ads]\nbanner = ca-app-pub-1/1\n# c\nbanner = ca-app-pub-2/2", 4, "banner", "duplicate key (first on line 2)"},
-        {"[ads\nbanner = ca-app-pub-1/1", 1, "[ads", "malformed section"},
-        {"[]\nbanner = ca-app-pub-1/1", 1, "[]", "malformed section"},
-        {"[a d s]\nbanner = ca-app-pub-1/1", 1, "[a d s]", "malformed section"},
-        {"[adverts]\nbanner = ca-app-pub-1/1", 1, "[adverts]", "unknown section"},
+        {"[ads]\nbannr = house-unit-1/1", 2, "bannr", "unknown key"},
+        {"banner = house-unit-1/1", 1, "banner", "unknown key"},  // before any section
+        {"[ads]\nbanner house-unit-1/1", 2, "banner", "missing '='"},
+        {"[ads]\nbanner = house-unit-1/1\n# c\nbanner = house-unit-2/2", 4, "banner", "duplicate key (first on line 2)"},
+        {"[ads\nbanner = house-unit-1/1", 1, "[ads", "malformed section"},
+        {"[]\nbanner = house-unit-1/1", 1, "[]", "malformed section"},
+        {"[a d s]\nbanner = house-unit-1/1", 1, "[a d s]", "malformed section"},
+        {"[adverts]\nbanner = house-unit-1/1", 1, "[adverts]", "unknown section"},
         {"[ads]\nban ner = x", 2, "ban ner", "malformed key"},
         {"[ads]\n= x", 2, "[ads]", "malformed key"},
         {"[ads]\nbanner = ca-app\x01-pub", 2, "banner", "control character"},
@@ -108,12 +108,12 @@ TEST_F(ConfigTest, BadLinesNameFileLineAndKeyAndKeepTheDefault) {
 
 TEST_F(ConfigTest, GoodKeysAroundABadOneStillApply) {
     Config c = Config::ForGame();
-    EXPECT_EQ(c.LoadText("[ads]\nbanner = ca-app-pub-9/9\nnonsense\ninterstitial = ca-app-pub-8/8\n"
+    EXPECT_EQ(c.LoadText("[ads]\nbanner = house-unit-9/9\nnonsense\ninterstitial = house-unit-8/8\n"
                          "[privacy]\nopt_out_url = gopher://x\n",
                          "f.ini"),
               2);
-    EXPECT_EQ(c.bannerAdUnitId(), "ca-app-pub-9/9");
-    EXPECT_EQ(c.interstitialAdUnitId(), "ca-app-pub-8/8");
+    EXPECT_EQ(c.bannerAdUnitId(), "house-unit-9/9");
+    EXPECT_EQ(c.interstitialAdUnitId(), "house-unit-8/8");
     EXPECT_EQ(c.optOutPageUrl(), kOptOut);
 }
 
@@ -122,10 +122,10 @@ TEST_F(ConfigTest, UserFileOverridesSingleKeysAndABadOneKeepsTheShippedValue) {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     fs::path dir = tmpl;
     {
-        std::ofstream(dir / "castlerun.ini") << "[ads]\nbanner = ca-app-pub-5/5\n[privacy]\nopt_out_url = mailto:me\n";
+        std::ofstream(dir / "castlerun.ini") << "[ads]\nbanner = house-unit-5/5\n[privacy]\nopt_out_url = mailto:me\n";
     }
     Config c = Config::LoadForGame(std::string(CASTLE_SOURCE_DIR) + "/assets", dir.string());
-    EXPECT_EQ(c.bannerAdUnitId(), "ca-app-pub-5/5");
+    EXPECT_EQ(c.bannerAdUnitId(), "house-unit-5/5");
     EXPECT_EQ(c.interstitialAdUnitId(), kInterstitial);
     EXPECT_EQ(c.optOutPageUrl(), kOptOut);
     ASSERT_EQ(c.messages().size(), 1u) << logged;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/GameManager.h"
-#include "common/Hud.h"
 #include "common/Layers.h"
 #include "enemies/Beetle.h"
 #include "enemies/EnemyBullet.h"
@@ -22,6 +24,8 @@
 #include "enemies/ThrowAttackAI.h"
 #include "enemies/TrampOline.h"
 #include "game_fixture.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
@@ -29,6 +33,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
 #include "player/CameraController.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -41,16 +46,6 @@ bool HitProtected() {
     return engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::Enemies) &&
            engine::Physics2D::GetIgnoreLayerCollision(layers::Player, layers::EnemyProjectiles);
 }
-
-// Stands in for the HUD: counts the level clears asked of it.
-class CountingHud : public game::Hud {
-public:
-    int levelClears = 0;
-    void Awake() override { game::GameManager::_UIManager = this; }
-    void SetHeart(int) override {}
-    engine::Routine GameOver() override { co_return; }
-    void LevelClear() override { ++levelClears; }
-};
 
 class EnemyTest : public GameWorld {
 protected:
@@ -84,6 +79,52 @@ protected:
         if (auto* walk = o.GetComponent<game::SimpleWalk>()) walk->Speed = walk->currentSpeed = 0;
     }
 };
+
+// --- The shipped levels -----------------------------------------------------------------------
+
+std::string ShippedMap(int level) {
+    std::ifstream in(std::string(CASTLE_ASSETS_DIR) + "/Resources/Level" + std::to_string(level) + ".tmx");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class ShippedEnemies : public EnemyTest, public ::testing::WithParamInterface<int> {};
+
+// Every enemy of a shipped level hurts to touch, and within a few seconds each walker or hopper
+// has moved, all of them still on the level (flyers wait for the player, throwers stand).
+TEST_P(ShippedEnemies, MoveAndHurt) {
+    Play(ShippedMap(GetParam()), GetParam());
+    player->transform().SetPosition({-20, 10, 0});  // out of everyone's way
+    player->controller()->SetEnabled(false);
+    struct Watch {
+        engine::GameObject* enemy;
+        engine::Vector3 start;
+        float farthest = 0;
+    };
+    std::vector<Watch> watched;
+    for (const auto& o : engine.scene().objects())
+        if (o->layer == layers::Enemies) watched.push_back({o.get(), o->transform().position()});
+    ASSERT_FALSE(watched.empty());
+    for (int i = 0; i < 240; ++i) {
+        Frames(1);
+        for (Watch& w : watched)
+            w.farthest = std::max(w.farthest, engine::Vector3::Distance(w.enemy->transform().position(), w.start));
+    }
+    for (const Watch& w : watched) {
+        SCOPED_TRACE(w.enemy->templateName + " from x " + std::to_string(w.start.x));
+        EXPECT_TRUE(w.enemy->GetComponent<game::GiveDamageToPlayer>() || w.enemy->GetComponent<game::Snail>());
+        auto* walk = w.enemy->GetComponent<game::SimpleWalk>();
+        if ((walk && !walk->waitingPlayer) || w.enemy->GetComponent<game::SimpleJump>()) {
+            EXPECT_GT(w.farthest, 1.0f);
+        }
+        if (!w.enemy->GetComponent<game::MagnetFly>()) {
+            EXPECT_GT(w.enemy->transform().position().y, w.start.y - 3) << "fell";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedEnemies, ::testing::Range(1, 6));
 
 // --- Knockback ------------------------------------------------------------------------------
 
@@ -199,58 +240,48 @@ TEST_F(EnemyTest, AKnockedOutEnemyFallsThroughTheFloorOrVanishesWithoutADieAnima
     EXPECT_FALSE(worm->GetComponent<engine::Collider2D>()->enabled());
     Seconds(0.2);
     EXPECT_GT(worm->transform().position().y, y) << "the hop";
-    Seconds(1.5);
-    EXPECT_LT(worm->transform().position().y, y - 3) << "down through the ground";
-    EXPECT_TRUE(worm->activeSelf());
+    EXPECT_TRUE(FramesUntil([&] { return worm->transform().position().y < y - 3; }, 90)) << "down through the ground";
+    EXPECT_TRUE(worm->activeSelf()) << "switched off only once well below the level";
+}
+
+// A knocked-out enemy and a shell dashed off a ledge fall out of the level; a few cells under
+// its bottom row (18 rows here) they are switched off, not left falling for ever.
+TEST_F(EnemyTest, WhatFallsOutOfTheLevelIsSwitchedOffBelowIt) {
+    TestMap map(40);
+    map.Rect("physics", 0, 14, 26, 4).Point("player", 2, 13).Point("enemies", 10, 13, {"worm"}).Point("enemies", 20, 13, {"snail"});
+    Play(map.Text());
+    engine::GameObject* worm = Enemy("beetlePre");
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_TRUE(worm && shell);
+    Hold(*worm);
+    worm->GetComponent<game::GiveDamageToPlayer>()->Die();
+    shell->GetComponent<game::Snail>()->Dash();  // away from the player: right, over the edge
+    ASSERT_TRUE(FramesUntil([&] { return !worm->activeSelf() && !shell->activeSelf(); }, 600));
+    for (engine::GameObject* o : {worm, shell}) {
+        EXPECT_LT(o->transform().position().y, -18 - 6) << o->templateName;
+        EXPECT_GT(o->transform().position().y, -18 - 8) << o->templateName;
+        EXPECT_FALSE(o->isDestroyed()) << "still listed in the state line";
+    }
 }
 
 TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
-    store->SetInt("CurrentLevel", 1);
     PlayWith({{"boss", 12, 13}});
-    auto* hud = engine.scene().CreateObject("Hud")->AddComponent<CountingHud>();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
     auto* boss = Of<game::Health>("bossPre");
-    ASSERT_NE(boss, nullptr);
+    ASSERT_TRUE(hud && boss);
     ASSERT_TRUE(boss->isBoss);
     boss->TakeDamage(boss->CurrentHealth - 1, nullptr);
-    EXPECT_EQ(hud->levelClears, 0);
+    Frames(1);
+    EXPECT_FALSE(hud->cleared());
     boss->TakeDamage(1, nullptr);
-    EXPECT_EQ(hud->levelClears, 1) << "before the 2 s removal";
-}
-
-TEST_F(EnemyTest, TheFlowersShotsWearDownWhatHasHitPoints) {
-    PlayWith({{"crab", 8, 13}, {"snail", 12, 13}});
-    engine::GameObject* crab = Enemy("crabPre");
-    auto* shell = Of<game::Snail>("snailPre");
-    ASSERT_TRUE(crab && shell);
-    Hold(*crab), Hold(shell->gameObject());
-    player->GetFlower();
+    // The level-clear sequence runs from that moment: its result shows a second later, while the
+    // fallen boss is still there.
+    boss->TakeDamage(1, nullptr);  // a second lethal hit at the same moment ends nothing more
     Seconds(1.1);
-    auto* health = crab->GetComponent<game::Health>();
-    auto shoot = [&] {
-        Press("Fire");
-        Frames(1);
-        Release("Fire");
-        Seconds(0.5);
-    };
-    shoot();
-    EXPECT_EQ(health->CurrentHealth, 1);
-    shoot();
-    EXPECT_EQ(health->CurrentHealth, 0);
-    shoot();
-    ASSERT_TRUE(FramesUntil([&] { return shell->knockedOut(); }, 60)) << "past the fallen crab, the shell's own hit points";
-}
-
-TEST_F(EnemyTest, ABlockShatteredFromBelowKnocksOutTheEnemyOnIt) {
-    PlayWith({{"worm", 2, 9}}, 40, [](TestMap& m) { m.Point("destroyable_blocks", 2, 10, {"0"}); });
-    engine::GameObject* worm = Enemy("beetlePre");
-    ASSERT_NE(worm, nullptr);
-    Hold(*worm);
-    player->transform().SetPosition({2.5f, -13, 0});  // under the block's middle
-    Seconds(0.5);
-    Press("Jump");
-    Frames(20);
-    Release("Jump");
-    EXPECT_TRUE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+    EXPECT_TRUE(hud->cleared());
+    EXPECT_EQ(hud->dialog(), "levelClear");
+    EXPECT_TRUE(boss->gameObject().activeSelf()) << "removed only 2 s after its end";
+    EXPECT_EQ(boss->runningRoutines(), 1) << "one removal under way";
 }
 
 // --- Walkers --------------------------------------------------------------------------------
@@ -395,6 +426,12 @@ TEST_F(EnemyTest, AThrowerThrowsAtItsRateAndItsProjectilesLeaveWithTheView) {
     float x = first->transform().position().x;
     Frames(1);
     EXPECT_NEAR(first->transform().position().x, x - bullet->_speed, 1e-4);
+    // A paused game holds it where it is.
+    engine.time().SetTimeScale(0);
+    x = first->transform().position().x;
+    Frames(3);
+    EXPECT_EQ(first->transform().position().x, x);
+    engine.time().SetTimeScale(1);
     float cameraX = game::GameManager::_camera->transform().position().x;
     first->transform().SetPosition({cameraX - 39.95f, first->transform().position().y, 0});
     Frames(1);
@@ -540,6 +577,98 @@ TEST_F(EnemyTest, TheTrampolineLaunchesThePlayerToItsHeight) {
     DropOnto(*pad, 0.5f);
     ASSERT_TRUE(FramesUntil([&] { return Motor().Speed().y > 0; }, 60));
     EXPECT_NEAR(Motor().Speed().y, std::sqrt(2400.0f), 0.6f) << "40 units under gravity 30, less one step";
+}
+
+// --- Sounds ---------------------------------------------------------------------------------
+
+class EnemySoundTest : public EnemyTest {
+protected:
+    engine::SilentAudioBackend& Journal() { return *engine.GetSystem<engine::Audio>().silentBackend(); }
+    // The clips heard from the enemy source so far.
+    std::multiset<std::string> Heard() {
+        std::multiset<std::string> clips;
+        for (const auto& e : Journal().Audible())
+            if (e.sourceName == "enemySound") clips.insert(e.clip);
+        return clips;
+    }
+    bool HeardOnce(const std::string& clip) { return Heard().count(clip) == 1; }
+};
+
+TEST_F(EnemySoundTest, HoppersThrowersAndFlyersPlayTheirOwnSoundsOnTheEnemySource) {
+    PlayWith({{"frog", 20, 13}, {"skeleton", 30, 13}, {"cactus", 36, 13}, {"bird", 6, 11}});
+    Journal().Clear();
+    Seconds(3.1);  // a hop (1.6 s), a spit (2.5 s) and a throw (3 s); the bird set off at once
+    std::multiset<std::string> heard = Heard();
+    for (const char* clip : {"enemyHopSfx", "enemySpitSfx", "enemyThrowSfx", "flyerFlapSfx"})
+        EXPECT_GE(heard.count(clip), 1u) << clip;
+    // The throwers' own sounds replace the shared shot.
+    for (const auto& e : Journal().Audible()) EXPECT_NE(e.clip, "enemyShoot");
+
+    // Knocked out, the bird vanishes in a puff with its sound.
+    engine::GameObject* bird = Enemy("birdPre");
+    ASSERT_NE(bird, nullptr);
+    bird->GetComponent<game::GiveDamageToPlayer>()->Die();
+    EXPECT_FALSE(bird->activeSelf());
+    EXPECT_TRUE(HeardOnce("enemyVanishSfx"));
+    ASSERT_EQ(Live("VanishEffect"), 1);
+    EXPECT_NEAR(FirstLive("VanishEffect")->transform().position().x, bird->transform().position().x, 1e-4);
+    Seconds(0.5);
+    EXPECT_EQ(Live("VanishEffect"), 0) << "the puff is a one-shot";
+}
+
+TEST_F(EnemySoundTest, AFlyerOutOfHitPointsVanishesAtOnceInsteadOfHangingInTheAir) {
+    PlayWith({{"spider", 20, 8}});
+    engine::GameObject* spider = Enemy("spiderPre");
+    ASSERT_NE(spider, nullptr);
+    spider->GetComponent<game::Health>()->TakeDamage(1, nullptr);
+    EXPECT_FALSE(spider->activeSelf());
+    EXPECT_TRUE(HeardOnce("enemyVanishSfx"));
+    EXPECT_EQ(Live("VanishEffect"), 1);
+}
+
+TEST_F(EnemySoundTest, AShellPullsInIsKickedOffAndKnocksAtTheWall) {
+    PlayWith({{"snail", 12, 13}}, 40, [](TestMap& m) { m.Rect("physics", 20, 10, 1, 4); });
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_NE(shell, nullptr);
+    auto* snail = shell->GetComponent<game::Snail>();
+    Hold(*shell);
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::SLEEPING; }, 60));
+    EXPECT_TRUE(HeardOnce("shellHideSfx"));
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::DASHING; }, 60));
+    EXPECT_TRUE(HeardOnce("shellKickSfx"));
+    EXPECT_EQ(Heard().count("shellBumpSfx"), 0u);
+    ASSERT_TRUE(FramesUntil([&] { return Heard().count("shellBumpSfx") == 1; }, 120)) << "never knocked at the wall";
+    EXPECT_LT(shell->transform().position().x, 20);
+}
+
+TEST_F(EnemySoundTest, TheBossRoarsWhenItSetsOffAndHasItsOwnHitAndFall) {
+    PlayWith({{"boss", 60, 13}}, 80);
+    engine::GameObject* boss = Enemy("bossPre");
+    ASSERT_NE(boss, nullptr);
+    boss->GetComponent<game::ThrowAttackAI>()->SetEnabled(false);
+    Seconds(0.5);
+    EXPECT_EQ(Heard().count("bossRoarSfx"), 0u) << "waits for the player";
+    player->transform().SetPosition({50, At().y, 0});
+    Frames(3);
+    EXPECT_TRUE(HeardOnce("bossRoarSfx"));
+    auto* health = boss->GetComponent<game::Health>();
+    health->TakeDamage(1, nullptr);
+    EXPECT_TRUE(HeardOnce("bossHitSfx"));
+    health->TakeDamage(health->CurrentHealth, nullptr);
+    EXPECT_TRUE(HeardOnce("bossDefeatSfx"));
+    EXPECT_EQ(Heard().count("enemyVanishSfx"), 0u) << "it has a fallen look";
+}
+
+TEST_F(EnemySoundTest, WithTheSoundSwitchedOffTheEnemiesAreSilentToo) {
+    store->SetInt("Sound", 1);
+    PlayWith({{"frog", 20, 13}, {"bird", 6, 11}});
+    Seconds(2);
+    EXPECT_TRUE(Heard().empty());
+    int muted = 0;
+    for (const auto& e : Journal().journal()) muted += e.sourceName == "enemySound" && e.muted;
+    EXPECT_GE(muted, 2) << "played, on the muted source";
 }
 
 }  // namespace

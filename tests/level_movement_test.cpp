@@ -172,6 +172,6 @@ TEST_P(ShippedLevel, SpikesAndLavaHoldNobodyUpTheyKill) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevel, ::testing::ValuesIn(ShippedLevels()));
 
 }  // namespace

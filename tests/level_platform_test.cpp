@@ -237,7 +237,7 @@ TEST_F(PathTest, FallingPlatformDropsOnThePlayersTouchAndSwitchesOffBelowTheLeve
         ++steps;
     }
     EXPECT_NEAR(steps * kStep, 7, 0.1f);
-    EXPECT_LT(platform->transform().position().y, FallDown::kSwitchOffBelowY);
+    EXPECT_LT(platform->transform().position().y, game::LevelFloor::kWithoutMap);
     EXPECT_FALSE(platform->isDestroyed());
 }
 
@@ -330,7 +330,7 @@ TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
 
 TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
     int ridden = 0;
-    for (int level = 1; level <= 5; ++level) {
+    for (int level : ShippedLevels()) {
         SCOPED_TRACE("Level" + std::to_string(level));
         Play(level);
         camera->FollowsPlayer = false;
@@ -340,7 +340,8 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
             // The view may have to come along so that the player's bounds hold him there.
             Vector3 c = camera->transform().position();
             camera->JumpCamera({platform->transform().position().x + 2, c.y, c.z});
-            Ride ride = RideOn(*platform, 8);
+            // A falling platform over a pit takes its rider out of the level: the first second only.
+            Ride ride = RideOn(*platform, platform->GetComponent<FallDown>() ? 1 : 8);
             ++ridden;
             EXPECT_LT(ride.slide, 0.01f);
             EXPECT_LT(ride.gap, 0.01f);

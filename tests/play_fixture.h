@@ -17,6 +17,7 @@
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 #include "character_fixture.h"
+#include "shipped_levels.h"
 #include "common/GameManager.h"
 #include "enemies/GiveDamageToPlayer.h"
 #include "enemies/Snail.h"

@@ -2,6 +2,7 @@
 // and enemies, through the finish into the castle gate; and a death past the checkpoint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -40,13 +41,15 @@ protected:
         float feet = Feet();
         if (motor->State().IsCollidingRight) return true;
         int ground = LayerMask::GetMask({"Platforms", "OneWayPlatforms"});
-        for (float ahead : {0.8f, 1.6f, 2.0f}) {
+        // Far enough ahead: at a run the feet rise one cell in about two.
+        for (float ahead : {0.8f, 1.6f, 2.4f}) {
             RaycastHit2D below = Physics2D::Raycast({at.x + ahead, feet + 1.1f}, Vector2::Down(), 2.6f, ground);
             if (!below || IsTrap(*below.collider)) return true;  // a pit or spikes
             RaycastHit2D wall = Physics2D::Raycast({at.x, feet + 0.3f}, Vector2::Right(), ahead + 0.4f, ground);
             if (wall && !IsTrap(*wall.collider) && wall.normal.x < -0.5f) return true;
         }
-        for (Collider2D* c : Physics2D::OverlapCircleAll({at.x + 2.5f, feet + 0.5f}, 1.5f, LayerMask::Bit(game::layers::Enemies)))
+        // Enemies come towards him: a little wider than the gaps.
+        for (Collider2D* c : Physics2D::OverlapCircleAll({at.x + 2.5f, feet + 0.5f}, 2.0f, LayerMask::Bit(game::layers::Enemies)))
             if (c->gameObject().activeInHierarchy()) return true;
         return false;
     }
@@ -139,6 +142,33 @@ TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
     EXPECT_NE(state.find("{\"n\":2,\"unlocked\":true,\"stars\":0},{\"n\":3,\"unlocked\":false"), std::string::npos)
         << state;
 }
+
+// Later levels played to their ends by the same player, starting a moment later each time so that
+// he meets their enemies at other moments. They throw, chase and guard the way, so he may lose a
+// heart or two; he reaches the castle gate before the game is over. (On levels 7 to 9 this simple
+// player gets through only at some starting moments, so they are not among these.)
+class LaterLevel : public LevelOne, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LaterLevel, APlayerRunningAndJumpingReachesTheCastleGateBeforeTheGameIsOver) {
+    for (int wait : {0, 7, 17}) {
+        SCOPED_TRACE(testing::Message() << "starting after " << wait << " frames");
+        Play(GetParam());
+        auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+        ASSERT_NE(hud, nullptr);
+        Frames(wait);
+        float furthest = 0;
+        for (int frames = 0; player->activeSelf() && !game::GameManager::isGameOver && frames < 60 * 90; ++frames) {
+            PilotFrame();
+            furthest = std::max(furthest, At().x);
+        }
+        input.SetAxis("Horizontal", 0);
+        input.ReleaseButton("Jump");
+        jumpFrames_ = 0;
+        ASSERT_FALSE(player->activeSelf()) << "got as far as x " << furthest << ", hearts left " << game::GameManager::_heart;
+        ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Levels, LaterLevel, ::testing::Values(6, 10));
 
 TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {
     Play(1);

@@ -18,9 +18,11 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/WebPage.h"
+#include "screens_fixture.h"
 #include "ui/HomeManager.h"
 #include "ui/LevelPanel.h"
 #include "ui/PrivacyController.h"
+#include "shipped_levels.h"
 
 using namespace engine;
 using namespace game;
@@ -31,17 +33,8 @@ namespace {
 // The real home scene over an assets folder whose maps are only placeholders: `maps` of them.
 class HomeTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        store = SettingsStore::OpenInMemory();
-        previousStore = SettingsStore::SetInstance(store.get());
-        previousConfig = Config::SetInstance(&config);
-        previousSink = Log::SetSink([this](LogLevel, const std::string& line) { log += line + "\n"; });
-    }
     void TearDown() override {
         engine.reset();
-        SettingsStore::SetInstance(previousStore);
-        Config::SetInstance(previousConfig);
-        Log::SetSink(previousSink);
         if (!assets.empty()) fs::remove_all(assets);
     }
     // A fresh engine on the shipped assets, or on `maps` placeholder maps.
@@ -65,11 +58,7 @@ protected:
         home = HomeManager::Current();
         panel = home->levelPanel->GetComponent<LevelPanel>();
     }
-    bool Tap(const std::string& name) {
-        bool pressed = engine->GetSystem<EventSystem>().TapButton(name);
-        engine->Step(1.0 / 60);
-        return pressed;
-    }
+    bool Tap(const std::string& name) { return TapButton(*engine, name); }
     // "n:open:stars" for every button of the page shown.
     std::vector<std::string> Page() {
         std::vector<std::string> out;
@@ -100,12 +89,10 @@ protected:
         return out;
     }
 
-    Config config = Config::ForGame();
-    Config* previousConfig = nullptr;
-    std::unique_ptr<SettingsStore> store;
-    SettingsStore* previousStore = nullptr;
-    Log::Sink previousSink;
-    std::string log;
+    ScreenSettings settings;
+    std::unique_ptr<SettingsStore>& store = settings.store;
+    Config& config = settings.config;
+    std::string& log = settings.log;
     fs::path assets;
     std::unique_ptr<Engine> engine;
     HomeManager* home = nullptr;
@@ -146,10 +133,12 @@ TEST_F(HomeTest, PagesOfTwentyWithLocksAndStarsAndNoMapMeansLocked) {
     EXPECT_EQ(panel->panelIndex, 1);
 
     // The shipped game has fewer maps than levels reached: those buttons stay locked.
-    store->SetInt("Level", 7);
+    int shipped = static_cast<int>(ShippedLevels().size());
+    ASSERT_GE(shipped, 5);
+    store->SetInt("Level", shipped + 2);
     Open();
     Tap("Play");
-    EXPECT_EQ(Page(), Expected(1, 5, {1, 2}));
+    EXPECT_EQ(Page(), Expected(1, shipped, {1, 2}));
 }
 
 TEST_F(HomeTest, SoundSwitchTwiceComesBackAndMutesEverySource) {

@@ -24,7 +24,9 @@
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 #include "session/LevelManager.h"
+#include "screens_fixture.h"
 #include "ui/UIManager.h"
+#include "shipped_levels.h"
 
 using namespace engine;
 using namespace game;
@@ -35,9 +37,6 @@ namespace {
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        store = SettingsStore::OpenInMemory();
-        previousStore = SettingsStore::SetInstance(store.get());
-        previousConfig = Config::SetInstance(&config);
         engine.RegisterScene("Home", [](Scene&) {});
         engine.RegisterScene("Game", [this](Scene& s) {
             GameObject* player = s.CreateObject("Player");
@@ -55,10 +54,6 @@ protected:
             hud = s.FindComponent<UIManager>();
         });
     }
-    void TearDown() override {
-        SettingsStore::SetInstance(previousStore);
-        Config::SetInstance(previousConfig);
-    }
     void Start(int level = 1, int coins = 0) {
         store->SetInt("CurrentLevel", level);
         store->SetInt("Coin", coins);
@@ -68,21 +63,15 @@ protected:
     void Seconds(double s) {
         for (int i = 0; i < static_cast<int>(s * 60 + 0.5); ++i) engine.Step(1.0 / 60);
     }
-    bool Tap(const std::string& name) {
-        bool pressed = engine.GetSystem<EventSystem>().TapButton(name);
-        engine.Step(1.0 / 60);
-        return pressed;
-    }
+    bool Tap(const std::string& name) { return TapButton(engine, name); }
     ads::AdsStandIn& ads() { return engine.GetSystem<ads::AdsStandIn>(); }
     std::vector<std::string> AdCallsSince(size_t from) {
         return {ads().calls().begin() + static_cast<long>(from), ads().calls().end()};
     }
     AudioSource* music() { return AudioManager::Instance()->mainMusic.get(); }
 
-    Config config = Config::ForGame();
-    Config* previousConfig = nullptr;
-    std::unique_ptr<SettingsStore> store;
-    SettingsStore* previousStore = nullptr;
+    ScreenSettings settings;
+    std::unique_ptr<SettingsStore>& store = settings.store;
     Engine engine;
     CharacterBehavior* character = nullptr;
     LevelManager* manager = nullptr;
@@ -172,6 +161,36 @@ TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
     EXPECT_TRUE(events.Confirm());
     engine.Step(1.0 / 60);
     EXPECT_EQ(hud->dialog(), "");
+}
+
+// A pad player walks with the d-pad and jumps with A, which are also the keys that move the
+// focus and confirm: in play they must not reach the HUD's pause button.
+TEST_F(HudTest, WalkingAndJumpingOnThePadDoNotPressThePauseButton) {
+    Start();
+    auto& events = engine.GetSystem<EventSystem>();
+    for (auto move : {EventSystem::Move::Right, EventSystem::Move::Left, EventSystem::Move::Down})
+        events.MoveFocus(move);
+    EXPECT_EQ(events.focused(), nullptr);
+    EXPECT_FALSE(events.Confirm());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "");
+    EXPECT_TRUE(Tap("Pause"));  // a tap still pauses
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "pause");
+    events.MoveFocus(EventSystem::Move::Right);  // and the dialog's buttons take the focus
+    ASSERT_NE(events.focused(), nullptr);
+    EXPECT_EQ(events.focused()->gameObject().name, "Home");
+}
+
+TEST_F(HudTest, WithTheSoundSwitchOffTheMusicStaysSilentAlsoWhenTheRunStartsInALevel) {
+    store->SetInt("Sound", 1);
+    Start();
+    EXPECT_TRUE(music()->mute());
+    EXPECT_TRUE(AudioManager::Instance()->characterSound->mute());
+    manager->KillPlayer();
+    Seconds(2.1);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    EXPECT_TRUE(music()->mute());  // the respawn ends only the time-out's mute
 }
 
 TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {
@@ -273,11 +292,12 @@ TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
 }
 
 TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {
-    store->SetInt("Level", 5);
-    Start(5);
+    const int last = ShippedLevels().back();
+    store->SetInt("Level", last);
+    Start(last);
     hud->LevelClear();
     Seconds(1.1);
-    EXPECT_EQ(store->GetInt("CurrentLevel"), 6);
+    EXPECT_EQ(store->GetInt("CurrentLevel"), last + 1);
     ASSERT_TRUE(Tap("Next"));
     EXPECT_EQ(engine.scene().name(), "Home");
 }

@@ -17,6 +17,7 @@
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "screens_fixture.h"
 #include "ui/OptionsPanel.h"
 
 using namespace engine;
@@ -39,42 +40,29 @@ protected:
         char tmpl[] = "/tmp/castle_options_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
-        store = SettingsStore::OpenInMemory();
-        store->SetInt("agreementdone", 1);
-        previousStore = SettingsStore::SetInstance(store.get());
-        previousSink = Log::SetSink([this](LogLevel, const std::string& line) { log += line + "\n"; });
+        settings.store->SetInt("agreementdone", 1);
     }
     void TearDown() override {
         engine.reset();
-        Config::SetInstance(previousConfig);
-        SettingsStore::SetInstance(previousStore);
-        Log::SetSink(previousSink);
         fs::remove_all(dir);
     }
     void Open(const std::string& userFile) {
         if (!userFile.empty()) std::ofstream(dir / "castlerun.ini") << userFile;
         config = std::make_unique<Config>(Config::LoadForGame(CASTLE_ASSETS_DIR, dir.string()));
-        previousConfig = Config::SetInstance(config.get());
+        Config::SetInstance(config.get());
         engine = std::make_unique<Engine>();
         OptionsPanel::ApplyKeySettings(engine->GetSystem<VirtualInput>(), *config);
         engine->RegisterScene("Home", [](Scene& s) { content::BuildHomeScene(s); });
         ASSERT_TRUE(engine->LoadSceneNow("Home"));
         engine->Step(1.0 / 60);
     }
-    bool Tap(const std::string& name) {
-        bool pressed = engine->GetSystem<EventSystem>().TapButton(name);
-        engine->Step(1.0 / 60);
-        return pressed;
-    }
+    bool Tap(const std::string& name) { return TapButton(*engine, name); }
     VirtualInput& input() { return engine->GetSystem<VirtualInput>(); }
 
+    ScreenSettings settings;  // its configuration is put back after the test
+    std::string& log = settings.log;
     fs::path dir;
     std::unique_ptr<Config> config;
-    Config* previousConfig = nullptr;
-    std::unique_ptr<SettingsStore> store;
-    SettingsStore* previousStore = nullptr;
-    Log::Sink previousSink;
-    std::string log;
     std::unique_ptr<Engine> engine;
 };
 

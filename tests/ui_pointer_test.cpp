@@ -186,6 +186,47 @@ TEST_F(UiTest, ClicksWorkWhileTheGameIsPausedAndTouchFingersAreSeparatePointers)
     EXPECT_EQ(hud.clicks, 3);  // each release over the button counts, as with a mouse
 }
 
+TEST_F(UiTest, KeysAndPadMoveTheFocusPressAndGoBack) {
+    // A second button left of the pause button; it is the dialog's way out.
+    GameObject* back = engine.scene().CreateObject("Back", hud.canvasObject);
+    back->AddComponent<RectTransform>()->Anchor({1, 0}).Pivot({1, 0}).Position({-300, 20}).Size({200, 100});
+    back->AddComponent<UIImage>();
+    int backs = 0;
+    auto* cancel = back->AddComponent<UIButton>();
+    cancel->onClick = [&] { ++backs; };
+    cancel->cancel = true;
+    auto key = [&](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        events().HandleEvent(e);
+        engine.Step(1.0 / 60);
+    };
+    auto pad = [&](Uint8 b) {
+        SDL_Event e{};
+        e.type = SDL_CONTROLLERBUTTONDOWN;
+        e.cbutton.button = b;
+        events().HandleEvent(e);
+        engine.Step(1.0 / 60);
+    };
+    key(SDLK_TAB);  // the first key shows the focus on the first button
+    EXPECT_EQ(events().focused(), cancel);
+    EXPECT_EQ(cancel->Tint(), cancel->focusedColor);
+    key(SDLK_RIGHT);
+    EXPECT_EQ(events().focused(), hud.button);
+    key(SDLK_RETURN);
+    EXPECT_EQ(hud.clicks, 1);
+    pad(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(events().focused(), cancel);
+    pad(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(backs, 1);
+    key(SDLK_ESCAPE);
+    pad(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(backs, 3);
+    EXPECT_TRUE(events().keyUsedThisFrame());
+    EXPECT_EQ(hud.clicks, 1);
+}
+
 TEST_F(UiTest, StretchedAndAnchoredRectanglesFollowTheCanvasScale) {
     Screen::SetSize(1920, 1080);
     Rect r = hud.buttonObject->GetComponent<RectTransform>()->ScreenRect();

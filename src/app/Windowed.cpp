@@ -60,8 +60,11 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     engine::RunFrameLoop(engine, [&] {
         if ((options.frames && frame >= *options.frames) || !display.PumpEvents() || engine.quitRequested())
             return false;
+        // The options screen asks through the window control; F11 and Alt+Enter are remembered too.
         if (std::optional<bool> fullscreen = window.TakeRequest(); fullscreen && *fullscreen != display.fullscreen())
             display.ToggleFullscreen();
+        else if (display.fullscreen() != window.fullscreen())
+            engine::Config::Instance().SetUserValue("display", "fullscreen", display.fullscreen() ? "true" : "false");
         window.Report(display.fullscreen());
         auto now = std::chrono::steady_clock::now();
         engine.Step(std::chrono::duration<double>(now - last).count());

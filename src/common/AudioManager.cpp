@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/settings/SettingsStore.h"
 
 namespace game {
 
@@ -14,6 +15,13 @@ void AudioManager::Awake() {
     }
     instance = this;
     scene().DontDestroyOnLoad(&gameObject());
+    if (SoundSwitchedOff()) MuteAll(true);  // also when the run starts in a level, not at home
+}
+
+bool AudioManager::SoundSwitchedOff() { return engine::SettingsStore::Instance().GetInt("Sound") != 0; }
+
+void AudioManager::UnmuteMusic() {
+    if (engine::AudioSource* music = mainMusic.get(); music && !SoundSwitchedOff()) music->SetMute(false);
 }
 
 void AudioManager::OneShot(const engine::Ref<engine::AudioSource>& source, const engine::AudioClipRef& clip) {
@@ -33,6 +41,7 @@ void AudioManager::PlayFinishLevel() { OneShot(characterSound, finishLevel); }
 void AudioManager::PlayCharacterShoot() { OneShot(characterSound, characterShoot); }
 void AudioManager::PlayStrongJump() { OneShot(characterSound, characterStrongJump); }
 void AudioManager::PlayEnemyShoot() { OneShot(characterSound, enemyShoot); }
+void AudioManager::PlayEnemySound(const engine::AudioClipRef& clip) { OneShot(enemySound, clip); }
 
 void AudioManager::PlayOutOfTime() {
     if (engine::AudioSource* music = mainMusic.get()) music->SetMute(true);

@@ -17,7 +17,7 @@ class AudioManager : public engine::Component {
 public:
     // Sources (template data).
     engine::Ref<engine::AudioSource> characterSound;  // every one-shot effect except the block hit
-    engine::Ref<engine::AudioSource> enemySound;      // nothing plays on it; muted with the others
+    engine::Ref<engine::AudioSource> enemySound;      // the enemies' own sounds (their templates' clips)
     engine::Ref<engine::AudioSource> obstacleSound;   // the block hit
     engine::Ref<engine::AudioSource> mainMusic;       // the background music
 
@@ -45,12 +45,20 @@ public:
     void PlayCharacterShoot();
     void PlayStrongJump();
     void PlayEnemyShoot();
+    // An enemy's own clip (a hop, a throw, a roar, ...) on the enemy source.
+    void PlayEnemySound(const engine::AudioClipRef& clip);
     // Mutes the music, then plays the out-of-time clip on the character source.
     void PlayOutOfTime();
 
     // Music: stop, change the clip, play from the start.
     void PlayMainMusic();
     void PlayBonusMusic();
+
+    // Ends the mute of PlayOutOfTime (level start, continue, respawn); with the sound switch off
+    // the music stays silent.
+    void UnmuteMusic();
+    // The home screen's switch ("Sound" 1 is off).
+    static bool SoundSwitchedOff();
 
     // The music is silent while the game is paused.
     void PauseMusic(bool paused);

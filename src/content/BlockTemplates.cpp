@@ -10,6 +10,7 @@
 #include "blocks/StandBlock.h"
 #include "common/Layers.h"
 #include "common/ParticleLIfe.h"
+#include "level/LevelFloor.h"
 #include "content/ContentArt.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -107,6 +108,7 @@ engine::Template WalkingMushroom() {
         mushroom->GoesRightInitially = true;
         mushroom->AvoidFalling = false;
         mushroom->HoleDetectionRaycastLength = 1;
+        o.AddComponent<SwitchOffBelowLevel>();  // off a ledge into a pit
     });
 }
 

@@ -30,7 +30,7 @@ constexpr float kCell = 130;
 // One page for every 20 shipped maps.
 int LastPageIndex(engine::Engine& engine) {
     int maps = 0;
-    while (engine.resources().LoadText("Level" + std::to_string(maps + 1))) ++maps;
+    while (LevelPanel::MapExists(engine, maps + 1)) ++maps;
     return maps == 0 ? 0 : (maps - 1) / LevelPanel::kPageStride;
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/GameManager.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
@@ -12,7 +13,10 @@
 namespace game {
 
 void EnemyBullet::Update() {
-    engine::Vector3 step = _direction * _speed;
+    // The step is tuned for a 60 Hz frame; scaling it by the game's frame time keeps the pace at
+    // other display rates and freezes the projectile while the game is paused.
+    const float frames = scene().engine().time().deltaTime() * 60.0f;
+    engine::Vector3 step = _direction * (_speed * frames);
     float a = transform().rotation() * engine::mathf::Deg2Rad;
     float c = std::cos(a), s = std::sin(a);
     transform().Translate({step.x * c - step.y * s, step.x * s + step.y * c, step.z});

@@ -49,7 +49,7 @@ engine::Routine HurtFlicker(engine::SpriteRenderer* renderer, engine::Color init
 // collider off) with a hop of 15 up.
 void KnockOut(engine::GameObject& enemy, engine::CharacterMotor& motor);
 
-// The object's current game clock step, inside a fixed step the fixed step length.
+// The length of the current step of game time: the frame, or inside a fixed step the fixed step.
 float StepSeconds(const engine::Component& c);
 
 }  // namespace game

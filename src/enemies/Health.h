@@ -33,6 +33,7 @@ public:
 
 private:
     engine::Routine DeactivateLater(float seconds);
+    bool destroyed_ = false;
 };
 
 }  // namespace game

@@ -15,7 +15,7 @@ void FallDown::FixedUpdate() {
     float radians = t.rotation() * engine::mathf::Deg2Rad;
     velocity_ = engine::Vector2{std::sin(radians), -std::cos(radians)} * speedFall;
     t.Translate(engine::Vector3(velocity_) * scene().engine().time().deltaTime());
-    if (t.position().y < kSwitchOffBelowY) gameObject().SetActive(false);
+    if (floor_.Below(t.position().y)) gameObject().SetActive(false);
 }
 
 void PlatformGravity::OnTriggerEnter2D(engine::Collider2D& other) {

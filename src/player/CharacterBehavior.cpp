@@ -659,7 +659,10 @@ void CharacterBehavior::GoEnter() {
 engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos, float time) {
     goThrough = true;
     engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>();
-    if (sprite) sprite->sortingOrder = -1;  // behind the pipe
+    if (sprite) {
+        if (sprite->sortingOrder >= 0) _sortingOrderOutside = sprite->sortingOrder;
+        sprite->sortingOrder = -1;  // behind the pipe
+    }
     float i = 0;
     float rate = 1 / time;
     while (i < 1) {
@@ -668,13 +671,16 @@ engine::Routine CharacterBehavior::GoThroughIE(Vector3 startPos, Vector3 endPos,
         co_await engine::NextFrame{};
     }
     goThrough = false;
+    // The motor's gravity ran on while the trip placed the body: arrive at rest, not at full fall speed.
+    if (_controller) _controller->SetForce({0, 0});
     Fall();
 }
 
 void CharacterBehavior::Fall() {
     CameraController* camera = GameManager::_camera.get();
     if (camera) camera->FollowsPlayer = false;
-    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = 1;
+    // Back in front of the level's objects, where the character is drawn everywhere else.
+    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>()) sprite->sortingOrder = _sortingOrderOutside;
     LevelLoad* level = GameManager::_levelLoad.get();
     Vector3 fall = level ? level->fallPosition : Vector3{0, 0, 0};
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};

@@ -171,6 +171,7 @@ protected:
     bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
     bool _justLanded = false;            // this frame counts a landing
     bool _inBonusArea = false;
+    int _sortingOrderOutside = 1;        // the sprite's drawing order outside a passage
     std::vector<double> _shieldEnds;     // game time at which each running shield timer ends
     engine::Vector2 _smallBodySize{0, 0};  // the box as built, and its bottom edge
     float _bodyBottom = 0;

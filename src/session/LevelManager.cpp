@@ -43,8 +43,7 @@ void LevelManager::SpawnPlayer() {
     engine::Log::Info("ratio ");
     CameraController* camera = GameManager::_camera.get();
     if (camera) camera->FollowsPlayer = true;
-    if (AudioManager* audio = AudioManager::Instance())
-        if (audio->mainMusic) audio->mainMusic->SetMute(false);
+    if (AudioManager* audio = AudioManager::Instance()) audio->UnmuteMusic();
     engine::Vector3 c = Instance ? Instance->currentCheckPoint : currentCheckPoint;
     if (camera) {
         float w = camera->CameraBounds.size().x;

@@ -74,10 +74,13 @@ void LevelPanel::LoadLevel(int _index) {
 
 bool LevelPanel::Unlocked(int n) { return n >= 1 && Store().GetInt("Level") >= n && HasMap(n); }
 
+bool LevelPanel::MapExists(engine::Engine& engine, int n) {
+    return engine.resources().LoadText("Level" + std::to_string(n)).has_value();
+}
+
 bool LevelPanel::HasMap(int n) {
     auto it = maps_.find(n);
-    if (it == maps_.end())
-        it = maps_.emplace(n, scene().engine().resources().LoadText("Level" + std::to_string(n)).has_value()).first;
+    if (it == maps_.end()) it = maps_.emplace(n, MapExists(scene().engine(), n)).first;
     return it->second;
 }
 

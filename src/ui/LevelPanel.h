@@ -12,8 +12,9 @@
 #include "platform/render/Sprite.h"
 
 namespace engine {
+class Engine;
 class UIText;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -42,6 +43,8 @@ public:
 
     // Whether level n can be played: reached, and there is a map for it.
     bool Unlocked(int n);
+    // Whether the game has a map "Level" + n.
+    static bool MapExists(engine::Engine& engine, int n);
 
 private:
     bool HasMap(int n);

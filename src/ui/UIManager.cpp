@@ -13,6 +13,7 @@
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UIGraphic.h"
 #include "session/LevelManager.h"
+#include "ui/LevelPanel.h"
 
 namespace game {
 
@@ -25,8 +26,7 @@ void SetText(const engine::Ref<engine::UIText>& label, int value) {
 }
 
 void UnmuteMusic() {
-    if (AudioManager* audio = AudioManager::Instance())
-        if (engine::AudioSource* music = audio->mainMusic.get()) music->SetMute(false);
+    if (AudioManager* audio = AudioManager::Instance()) audio->UnmuteMusic();
 }
 
 void PauseMusic(bool paused) {
@@ -185,8 +185,7 @@ void UIManager::LoadGameOrHome() {
     PauseMusic(false);
     engine::Engine& engine = scene().engine();
     int32_t n = engine::SettingsStore::Instance().GetInt("CurrentLevel");
-    bool hasMap = engine.resources().LoadText("Level" + std::to_string(n)).has_value();
-    engine.LoadScene(hasMap ? "Game" : "Home");
+    engine.LoadScene(LevelPanel::MapExists(engine, n) ? "Game" : "Home");
 }
 
 std::string UIManager::dialog() const {

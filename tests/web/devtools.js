@@ -22,7 +22,6 @@ class Browser {
       '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
       // Keep the game's frames coming although nobody looks at the window.
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-      '--autoplay-policy=no-user-gesture-required',
     ];
     if (touch) args.push('--touch-events=enabled');
     // Chromium refuses to start as root with its sandbox on; nobody else needs it off.
@@ -155,6 +154,27 @@ class Page {
     const r = await this.send('Runtime.evaluate', { expression, returnByValue: true, awaitPromise: true });
     if (r.exceptionDetails) throw new Error(`${expression}: ${r.exceptionDetails.text}`);
     return r.result.value;
+  }
+
+  // Runs `script` first in every page opened while `body` runs.
+  async whileInEveryPage(script, body) {
+    const { identifier } = await this.send('Page.addScriptToEvaluateOnNewDocument', { source: script });
+    try {
+      return await body();
+    } finally {
+      await this.send('Page.removeScriptToEvaluateOnNewDocument', { identifier });
+    }
+  }
+
+  // Resolves with the value of `expression` once it is truthy.
+  async waitFor(expression, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(expression).catch(() => null);
+      if (value) return value;
+      if (Date.now() > end) throw new Error(`still false after ${timeoutMs} ms: ${expression}`);
+      await new Promise(r => setTimeout(r, 100));
+    }
   }
 
   async screenshot() {

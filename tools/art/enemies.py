@@ -195,7 +195,7 @@ def skeleton(variant, f):
     c = Canvas(32, 48)
     dark = shade(bone, 170)
     # legs
-    l1, l2 = (3, -3) if f == 0 else (-2, 2)
+    l1, l2 = (-2, 2) if f == 1 else (3, -3)
     c.line(14, 32, 14 + l1, 44, dark, 2); c.line(18, 32, 18 + l2, 44, bone, 2)
     c.rect(12 + l1, 44, 5, 3, armour); c.rect(16 + l2, 44, 5, 3, shade(armour, 220))
     # spine and ribs
@@ -206,9 +206,13 @@ def skeleton(variant, f):
     if variant >= 2:
         c.rect(10, 16, 12, 9, armour)                   # breastplate
         c.rect(12, 17, 3, 3, shade(armour, 320))
-    # arms
-    ay = 2 if f else 0
-    c.line(11, 18, 6, 26 + ay, bone, 2)
+    # arms (f 2: the throwing arm up with a bone)
+    ay = 2 if f == 1 else 0
+    if f == 2:
+        c.line(11, 18, 5, 10, bone, 2)
+        c.rect(2, 7, 5, 2, bone)
+    else:
+        c.line(11, 18, 6, 26 + ay, bone, 2)
     c.line(21, 18, 25, 25 - ay, dark, 2)
     # skull
     c.oval(8, 2, 16, 14, bone)
@@ -221,6 +225,43 @@ def skeleton(variant, f):
     if variant >= 2:
         c.oval(7, 0, 18, 8, armour)                     # helmet
         c.rect(7, 4, 18, 2, shade(armour, 170))
+    return done(c)
+
+
+def boss(f):
+    """The castle's keeper: a crowned skeleton king in a cape, 48x64; f 0/1 walk, 2 throws."""
+    c = Canvas(48, 64)
+    bone = rgb('#f1ede0')
+    dark = shade(bone, 170)
+    cape = rgb('#6a2a8a')
+    gold = rgb('#f2c23a')
+    armour = rgb('#3a3a52')
+    c.poly([(14, 20), (34, 20), (40, 56), (8, 56)], cape)             # cape behind
+    c.poly([(16, 22), (32, 22), (36, 54), (12, 54)], shade(cape, 150))
+    l1, l2 = (4, -4) if f == 0 else (-3, 3)
+    c.line(20, 42, 20 + l1, 58, dark, 3); c.line(28, 42, 28 + l2, 58, bone, 3)
+    c.rect(17 + l1, 58, 7, 4, armour); c.rect(25 + l2, 58, 7, 4, shade(armour, 220))
+    c.rect(15, 22, 18, 16, armour)                                     # breastplate
+    c.rect(18, 24, 4, 4, shade(armour, 330))
+    c.rect(15, 36, 18, 6, gold)                                        # belt
+    c.rect(22, 37, 4, 4, rgb('#e8413c'))
+    if f == 2:
+        c.line(15, 25, 4, 16, bone, 3)                                 # throwing arm up
+        c.rect(1, 12, 5, 5, bone)
+    else:
+        ay = 3 if f else 0
+        c.line(15, 25, 8, 38 + ay, bone, 3)
+    c.line(33, 25, 39, 36, dark, 3)
+    c.oval(12, 2, 24, 20, bone)                                        # skull
+    c.rect(16, 17, 16, 6, bone)
+    c.rect(15, 9, 6, 6, BLACK); c.rect(27, 9, 6, 6, BLACK)
+    c.rect(17, 11, 2, 2, rgb('#e8413c')); c.rect(29, 11, 2, 2, rgb('#e8413c'))
+    c.rect(23, 15, 3, 3, dark)
+    for x in range(18, 31, 3):
+        c.rect(x, 21, 1, 2, BLACK)
+    c.poly([(12, 6), (14, -1), (18, 4), (24, -2), (30, 4), (34, -1), (36, 6)], gold)   # crown
+    c.rect(12, 4, 24, 3, gold)
+    c.rect(23, 2, 2, 2, rgb('#e8413c'))
     return done(c)
 
 
@@ -423,6 +464,11 @@ def generate():
         moves = [skeleton(v, 0), skeleton(v, 1)]
         sheet.add_clip('skeleton%d_move' % (v + 1), moves)
         sheet.add_clip('skeleton%d_dead' % (v + 1), [vflipped(moves[0])])
+        sheet.add_clip('skeleton%d_attack' % (v + 1), [skeleton(v, 2)])
+    walk = [boss(0), boss(1)]
+    sheet.add_clip('boss_move', walk)
+    sheet.add_clip('boss_attack', [boss(2)])
+    sheet.add_clip('boss_dead', [vflipped(walk[0])])
     sheet.add_clip('chain_move', [chain_ball(0), chain_ball(1)], (0.5, 0.5))
     sheet.add_clip('chain_link', [chain_link()], (0.5, 0.5))
     sheet.add_clip('saw_move', [saw(0), saw(1)], (0.5, 0.5))

@@ -212,7 +212,9 @@ void AdsStandIn::BuildOverlay() {
     GameObject* close = scene.CreateObject("AdClose", poster);
     close->AddComponent<RectTransform>()->Anchor({1, 1}).Pivot({1, 1}).Position({-24, -24}).Size({72, 72});
     close->AddComponent<UIImage>()->sprite = picture(ui, "btn_close");
-    close->AddComponent<UIButton>()->onClick = [this] { CloseInterstitial(); };
+    auto* button = close->AddComponent<UIButton>();
+    button->onClick = [this] { CloseInterstitial(); };
+    button->cancel = true;  // the back key closes the poster
     close_ = close;
 }
 

@@ -30,6 +30,9 @@ void BrowserFrame() {
     emscripten_cancel_main_loop();
     browserFrame = nullptr;
     PrintState();
+    // A page cannot close itself: it says that the game has ended (the shell page's handler).
+    if (Engine::HasCurrent() && Engine::Current().quitRequested())
+        EM_ASM({ if (Module.onGameQuit) Module.onGameQuit(); });
 }
 }  // namespace
 

@@ -256,6 +256,7 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
+<<<<<<< HEAD
     Uint8 cr = ColorByte(c.r), cg = ColorByte(c.g), cb = ColorByte(c.b), ca = ColorByte(c.a);
     // Whole-pixel size keeps the glyphs sharp.
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
@@ -272,6 +273,24 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     SDL_SetTextureAlphaMod(t, ca);
     SDL_RenderCopyF(ctx.renderer, t, nullptr, &dst);
     if (ctx.drawCalls) ++*ctx.drawCalls;
+=======
+    SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
+                  static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
+    auto copy = [&](Color with, float dx, float dy) {
+        SDL_SetTextureColorMod(t, ColorByte(with.r), ColorByte(with.g), ColorByte(with.b));
+        SDL_SetTextureAlphaMod(t, ColorByte(with.a));
+        SDL_FRect at{dst.x + dx, dst.y + dy, dst.w, dst.h};
+        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
+        if (ctx.drawCalls) ++*ctx.drawCalls;
+    };
+    if (Color o = Mul(outline, tint); o.a > 0) {
+        float d = std::max(1.0f, std::round(pixelSize / 16.0f));
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i || j) copy(o, i * d, j * d);
+    }
+    copy(c, 0, 0);
+>>>>>>> main
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/settings/Config.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -15,6 +16,7 @@ bool OpenWebPage(const std::string& url) {
         Log::Warning("web page not opened: " + why);
         return false;
     }
+    if (browser::OpenInNewTab(url)) return true;
     if (SDL_OpenURL(url.c_str()) != 0) {
         Log::Warning("web page not opened: " + std::string(SDL_GetError()));
         return false;

@@ -1,20 +1,10 @@
 #include "platform/web/Browser.h"
 
-#include <cctype>
-
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
 
 namespace engine::browser {
-
-namespace {
-[[maybe_unused]] bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i)
-        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-}  // namespace
 
 #ifdef __EMSCRIPTEN__
 
@@ -35,7 +25,6 @@ void UnlockAudioOnFirstTouch() {
 }
 
 bool OpenInNewTab(const std::string& url) {
-    if (!StartsWithNoCase(url, "https:") && !StartsWithNoCase(url, "http:")) return false;
     EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
     return true;
 }

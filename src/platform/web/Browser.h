@@ -18,7 +18,7 @@ bool HasTouchScreen();
 // the first touch, click or key press.
 void UnlockAudioOnFirstTouch();
 
-// Opens an http(s) address in a new tab; returns false for any other kind of address.
+// Opens an address in a new tab, which gets no handle on the game's page; false outside a browser.
 bool OpenInNewTab(const std::string& url);
 
 }  // namespace engine::browser

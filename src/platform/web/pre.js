@@ -15,21 +15,34 @@
   if (query.has('fps')) args.push('--fps');
   // An input script from this site only.
   var input = query.get('input');
-  var inputUrl = input !== null ? new URL(input, location.href) : null;
+  var inputUrl = null;
+  try { inputUrl = input !== null ? new URL(input, location.href) : null; } catch (e) { /* not an address */ }
   if (inputUrl && inputUrl.origin !== location.origin) inputUrl = null;
 
   Module['preRun'] = [].concat(Module['preRun'] || []);
   Module['preRun'].push(function () {
     FS.mkdir(SAVED);
+    // Without IndexedDB the folder stays in memory: the game plays, and the page says that
+    // nothing will be kept.
+    function unavailable(why) {
+      Module['storageUnavailable'] = true;
+      err('saved progress: no browser storage (' + why + '); nothing will be kept');
+      if (Module['onStorageUnavailable']) Module['onStorageUnavailable'](why);
+    }
+    var idb = null;
+    try { idb = window.indexedDB; } catch (e) { /* a browser that forbids even asking */ }
+    if (!idb) {
+      unavailable('IndexedDB is missing or switched off');
+      return;
+    }
     FS.mount(IDBFS, {}, SAVED);
     addRunDependency('saved progress');
-    FS.syncfs(true, function (err) {
-      if (err) {
-        Module['storageUnavailable'] = true;
-        if (Module['onStorageUnavailable']) Module['onStorageUnavailable'](err);
-      }
+    FS.syncfs(true, function (e) {
+      if (e) unavailable(e.message || String(e));
       removeRunDependency('saved progress');
     });
+  });
+  Module['preRun'].push(function () {
     if (inputUrl) {
       addRunDependency('input script');
       fetch(inputUrl).then(function (r) {
@@ -58,6 +71,25 @@
       if (e) err('saving progress to the browser storage failed: ' + e);
       if (again) { again = false; Module['castleFlushStorage'](); }
     });
+  };
+
+  // A tab sent to the background may be closed without further notice: copy once more then.
+  document.addEventListener('visibilitychange', function () {
+    if (document.visibilityState === 'hidden' && runtimeInitialized) Module['castleFlushStorage']();
+  });
+
+  // Frame timings, read by the page's test: when the first frame was shown (milliseconds since the
+  // page was opened), the time each of the last frames took and when it ended.
+  var frames = Module['castleFrames'] = { first: 0, count: 0, work: [], ends: [] };
+  var frameStart = 0;
+  Module['preMainLoop'] = function () { frameStart = performance.now(); };
+  Module['postMainLoop'] = function () {
+    var now = performance.now();
+    if (!frames.first) frames.first = now;
+    frames.count++;
+    frames.work.push(now - frameStart);
+    frames.ends.push(now);
+    if (frames.work.length > 1200) { frames.work.shift(); frames.ends.shift(); }
   };
 
   // Browsers start sound suspended until the player interacts; touchstart does not count as such

@@ -1,0 +1,242 @@
+// The browser build in a real headless Chromium: the page loads, level 1 plays with scripted
+// input, the picture is not blank, and saved progress survives a reload.
+//
+//   node tests/web/browser_test.js BUILD_WEB_DIR [--screenshot FILE.png]
+//
+// Exit 77 (skipped) when the page has not been built (make web) or no Chromium is installed.
+// Also prints what the page costs: the download (gzip), the time to the first frame and the
+// frame time while playing.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const path = require('path');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const { Browser } = require('./devtools');
+
+const SKIP = 77;
+const PLAY_FRAMES = 420;  // 7 seconds of play at 60 frames a second
+// The page's message in place of the game (the text, or '' while none is shown).
+const shownMessage = 'document.getElementById("message").hidden ? "" : document.getElementById("message").textContent';
+
+function fail(message) {
+  console.error('FAIL: ' + message);
+  process.exit(1);
+}
+
+function check(condition, message) {
+  if (!condition) fail(message);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
+    } catch (e) { /* next */ }
+  }
+  return null;
+}
+
+// A static server on the loopback address for the build and for the test's own input scripts.
+function serve(buildDir) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.data': 'application/octet-stream', '.txt': 'text/plain' };
+  const roots = [['/tests/web/', __dirname], ['/', buildDir]];
+  const server = http.createServer((req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    const [prefix, root] = roots.find(([p]) => url.pathname.startsWith(p));
+    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html'));
+    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                         'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// The pixels of an 8-bit RGB or RGBA PNG (what Chromium's screenshots are).
+function decodePng(png) {
+  let offset = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (offset < png.length) {
+    const length = png.readUInt32BE(offset);
+    const type = png.toString('latin1', offset + 4, offset + 8);
+    const body = png.subarray(offset + 8, offset + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      check(body[8] === 8 && (body[9] === 2 || body[9] === 6) && body[12] === 0, 'screenshot: unexpected PNG kind');
+      channels = body[9] === 6 ? 4 : 3;
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    offset += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data));
+  const stride = width * channels;
+  const pixels = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; x++) {
+      const a = x >= channels ? pixels[y * stride + x - channels] : 0;
+      const b = y > 0 ? pixels[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? pixels[(y - 1) * stride + x - channels] : 0;
+      let v = line[x];
+      if (filter === 1) v += a;
+      else if (filter === 2) v += b;
+      else if (filter === 3) v += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        v += pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      pixels[y * stride + x] = v & 255;
+    }
+  }
+  return { width, height, channels, pixels };
+}
+
+// A picture of the game, not a black or one-coloured page: many colours, few black pixels in
+// the middle of the window.
+function checkNotBlank(png) {
+  const { width, height, channels, pixels } = decodePng(png);
+  const colours = new Set();
+  let black = 0, counted = 0;
+  for (let y = Math.floor(height / 4); y < (3 * height) / 4; y += 2) {
+    for (let x = Math.floor(width / 4); x < (3 * width) / 4; x += 2) {
+      const i = (y * width + x) * channels;
+      colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
+      if (pixels[i] + pixels[i + 1] + pixels[i + 2] < 24) black++;
+      counted++;
+    }
+  }
+  check(colours.size >= 16, `screenshot is blank: ${colours.size} colours in the middle of the window`);
+  check(black < counted / 2, `screenshot is mostly black (${Math.round((100 * black) / counted)}%)`);
+  return colours.size;
+}
+
+// The page prints the game's state as one JSON line when a run limited by ?frames= ends.
+async function runUntilState(page, url, timeoutMs) {
+  const from = page.console.length;
+  await page.goto(url);
+  const line = await page.waitForConsole(t => t.startsWith('{"scene"'), timeoutMs, from);
+  const problems = page.console.slice(from).filter(t => /^uncaught|\[error\]|Aborted/.test(t));
+  check(problems.length === 0, `the page reported errors:\n  ${problems.join('\n  ')}`);
+  return JSON.parse(line);
+}
+
+function median(values) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+function percentile(values, p) {
+  const sorted = values.slice().sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
+}
+
+function downloadSizes(buildDir) {
+  const sizes = {};
+  let total = 0;
+  for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
+    const gz = zlib.gzipSync(fs.readFileSync(path.join(buildDir, name)), { level: 9 }).length;
+    sizes[name] = gz;
+    total += gz;
+  }
+  return { sizes, total };
+}
+
+async function main() {
+  const args = process.argv.slice(2);
+  const buildDir = path.resolve(args[0] || 'build-web');
+  const shotAt = args.indexOf('--screenshot');
+  const shotFile = shotAt >= 0 ? args[shotAt + 1] : null;
+  if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
+    console.log(`SKIP: no web build in ${buildDir} (run make web)`);
+    process.exit(SKIP);
+  }
+  const chromium = findChromium();
+  if (!chromium) {
+    console.log('SKIP: no chromium on PATH (scripts/install-deps web installs it; or set CHROMIUM)');
+    process.exit(SKIP);
+  }
+
+  const server = await serve(buildDir);
+  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const browser = await Browser.launch(chromium);
+  try {
+    const page = await browser.newPage();
+
+    // A first visit: home, the privacy terms, level 1, then a few seconds of play with scripted
+    // input (the character runs right and jumps).
+    const input = '/tests/web/home_to_level1.txt';
+    const played = await runUntilState(page, `${base}?frames=${PLAY_FRAMES}&input=${input}`, 90000);
+    check(played.scene === 'Game', `expected the play scene, got ${played.scene}`);
+    check(played.frames === PLAY_FRAMES, `expected ${PLAY_FRAMES} frames, got ${played.frames}`);
+    check(played.player && played.player.x > 6, `the character did not run right: ${JSON.stringify(played.player)}`);
+    const saved = played.settings || {};
+    check(saved.agreementdone === 1 && saved.CurrentLevel === 1, `choices not stored: ${JSON.stringify(saved)}`);
+    const shot = await page.screenshot();
+    if (shotFile) fs.writeFileSync(shotFile, shot);
+    const colours = checkNotBlank(shot);
+    const frames = await page.evaluate('JSON.stringify(Module.castleFrames)').then(JSON.parse);
+
+    // The next visit, on a touch screen, opens at home with what the first one saved, so no
+    // privacy dialog. Its sound starts suspended, as browsers want, until the first touch.
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+    const again = await runUntilState(page, `${base}?frames=30`, 60000);
+    const sound = 'Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state';
+    check(await page.evaluate(sound) === 'suspended', `sound should wait for a touch: ${await page.evaluate(sound)}`);
+    await page.tap(40, 40);
+    await page.waitFor(`(${sound}) === 'running'`, 5000).catch(() => fail('the first touch did not start the sound'));
+    check(again.scene === 'Home', `the next visit should open at home, got ${again.scene}`);
+    check(JSON.stringify(again.settings) === JSON.stringify(saved),
+          `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
+    check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // A page cannot close itself: quitting at home says that the game has ended.
+    await page.goto(`${base}?input=/tests/web/quit.txt`);
+    const quit = await page.waitFor(shownMessage, 15000);
+    check(/Reload the page to play again/.test(quit), `quitting should say the game has ended: "${quit}"`);
+
+    // A game that cannot start says why instead of leaving a black page.
+    await page.goto(`${base}?level=99`);
+    const refused = await page.waitFor(shownMessage, 15000);
+    check(/could not start: --level: no map for level 99/.test(refused), `no clear message for a bad level: "${refused}"`);
+
+    // Without storage (private mode, storage switched off) the game plays and says that nothing
+    // is kept; without WebAssembly the page says why the game cannot start.
+    const noStorage = await page.whileInEveryPage('Object.defineProperty(window, "indexedDB", { get: () => undefined })',
+                                                  () => runUntilState(page, `${base}?frames=30`, 60000));
+    check(noStorage.scene === 'Home', `without storage the game should still open, got ${noStorage.scene}`);
+    const notice = await page.evaluate('document.getElementById("notice").hidden ? "" : document.getElementById("notice").textContent');
+    check(/not be saved/.test(notice), `no word that progress is not saved without storage: "${notice}"`);
+    const noWasm = await page.whileInEveryPage('delete window.WebAssembly', async () => {
+      await page.goto(base);
+      return page.waitFor(shownMessage, 15000);
+    });
+    check(/WebAssembly/.test(noWasm), `no clear message without WebAssembly: "${noWasm}"`);
+
+    const playing = frames.work.slice(60);
+    const intervals = frames.ends.slice(61).map((t, i) => t - frames.ends[60 + i]);
+    const { sizes, total } = downloadSizes(buildDir);
+    console.log(`download (gzip -9): ${(total / 1048576).toFixed(2)} MiB (` +
+                Object.entries(sizes).map(([n, s]) => `${n} ${(s / 1024).toFixed(0)} KiB`).join(', ') + ')');
+    console.log(`first frame: ${frames.first.toFixed(0)} ms after the page was opened`);
+    console.log(`frame time while playing: median ${median(playing).toFixed(2)} ms, ` +
+                `95th percentile ${percentile(playing, 95).toFixed(2)} ms of work per frame; ` +
+                `median ${median(intervals).toFixed(2)} ms between frames`);
+    console.log(`screenshot: ${colours} colours; state after ${played.frames} frames: player at ` +
+                `(${played.player.x.toFixed(2)}, ${played.player.y.toFixed(2)})`);
+  } finally {
+    await browser.close();
+    server.closeAllConnections();
+    server.close();
+  }
+}
+
+main().then(() => process.exit(0), e => fail(e.stack || String(e)));
