@@ -39,8 +39,11 @@ public:
     int objectCount() const { return static_cast<int>(objects_.size()); }
 
     // Where the game is being played (the main camera's view): objects that sleep out of view
-    // sleep beyond kAwakeMargin of it. Until an area is set nothing sleeps.
-    static constexpr float kAwakeMargin = 24;
+    // sleep beyond kAwakeMargin of it, some eight views away. That is wider than any level
+    // shipped so far (250 cells at most), so those play as they were made, every enemy on its
+    // way from the start; in a longer level what lies beyond that band costs next to nothing.
+    // Until an area is set nothing sleeps.
+    static constexpr float kAwakeMargin = 256;
     void SetAwakeArea(const Rect& view) { awakeArea_ = view; hasAwakeArea_ = true; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 

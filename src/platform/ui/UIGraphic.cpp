@@ -256,32 +256,22 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
-<<<<<<< HEAD
-    Uint8 cr = ColorByte(c.r), cg = ColorByte(c.g), cb = ColorByte(c.b), ca = ColorByte(c.a);
     // Whole-pixel size keeps the glyphs sharp.
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
                   static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
-    if (ctx.direct && ctx.direct->ok() && k.texture->surface() &&
-        ctx.direct->Draw(*k.texture->surface(), {0, 0, k.texture->width(), k.texture->height()},
-                         static_cast<int>(dst.x), static_cast<int>(dst.y), false, false, cr, cg, cb, ca, false)) {
-        if (ctx.drawCalls) ++*ctx.drawCalls;
-        return;
-    }
-    SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
-    if (!t) return;
-    SDL_SetTextureColorMod(t, cr, cg, cb);
-    SDL_SetTextureAlphaMod(t, ca);
-    SDL_RenderCopyF(ctx.renderer, t, nullptr, &dst);
-    if (ctx.drawCalls) ++*ctx.drawCalls;
-=======
-    SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
-                  static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
     auto copy = [&](Color with, float dx, float dy) {
-        SDL_SetTextureColorMod(t, ColorByte(with.r), ColorByte(with.g), ColorByte(with.b));
-        SDL_SetTextureAlphaMod(t, ColorByte(with.a));
+        Uint8 cr = ColorByte(with.r), cg = ColorByte(with.g), cb = ColorByte(with.b), ca = ColorByte(with.a);
         SDL_FRect at{dst.x + dx, dst.y + dy, dst.w, dst.h};
-        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
         if (ctx.drawCalls) ++*ctx.drawCalls;
+        if (ctx.direct && ctx.direct->ok() && k.texture->surface() &&
+            ctx.direct->Draw(*k.texture->surface(), {0, 0, k.texture->width(), k.texture->height()},
+                             static_cast<int>(at.x), static_cast<int>(at.y), false, false, cr, cg, cb, ca, false))
+            return;
+        SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, cr, cg, cb);
+        SDL_SetTextureAlphaMod(t, ca);
+        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
     };
     if (Color o = Mul(outline, tint); o.a > 0) {
         float d = std::max(1.0f, std::round(pixelSize / 16.0f));
@@ -290,7 +280,6 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
                 if (i || j) copy(o, i * d, j * d);
     }
     copy(c, 0, 0);
->>>>>>> main
 }
 
 }  // namespace engine
