@@ -185,6 +185,37 @@ TEST_F(RenderTest, LetterboxBarsStayBlackAndUiDrawsAboveTheWorld) {
     SDL_FreeSurface(shot);
 }
 
+// HUD text must read on every level's backdrop: an outline rings the glyphs in its own colour.
+TEST_F(RenderTest, TextOutlineRingsTheGlyphs) {
+    GameObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* o = engine.scene().CreateObject("Label", canvas);
+    o->AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}).Size({600, 300});
+    auto* text = o->AddComponent<UIText>();
+    text->text = "88";
+    text->fontSize = 200;
+    text->color = {1, 1, 1, 1};
+    auto count = [&](Rgb want) {
+        SDL_Surface* shot = Shot();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        int n = 0;
+        for (int y = 0; y < rgba->h; ++y)
+            for (int x = 0; x < rgba->w; ++x) {
+                const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+                n += Rgb{p[0], p[1], p[2]} == want;
+            }
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(shot);
+        return n;
+    };
+    EXPECT_GT(count({255, 255, 255}), 50);
+    EXPECT_EQ(count({255, 0, 0}), 0);
+    text->outline = {1, 0, 0, 1};
+    EXPECT_GT(count({255, 255, 255}), 50) << "the glyphs stay on top";
+    EXPECT_GT(count({255, 0, 0}), 50);
+}
+
 TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {
     AddLayer(engine.scene(), tileset, 100, {-50, 0, 0});
     renderer.Render(engine.scene());

@@ -163,6 +163,25 @@ TEST_F(HudTest, FocusLossAndThePauseKeyPauseAndTheBackKeyResumes) {
     EXPECT_EQ(hud->dialog(), "");
 }
 
+// A pad player walks with the d-pad and jumps with A, which are also the keys that move the
+// focus and confirm: in play they must not reach the HUD's pause button.
+TEST_F(HudTest, WalkingAndJumpingOnThePadDoNotPressThePauseButton) {
+    Start();
+    auto& events = engine.GetSystem<EventSystem>();
+    for (auto move : {EventSystem::Move::Right, EventSystem::Move::Left, EventSystem::Move::Down})
+        events.MoveFocus(move);
+    EXPECT_EQ(events.focused(), nullptr);
+    EXPECT_FALSE(events.Confirm());
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "");
+    EXPECT_TRUE(Tap("Pause"));  // a tap still pauses
+    engine.Step(1.0 / 60);
+    EXPECT_EQ(hud->dialog(), "pause");
+    events.MoveFocus(EventSystem::Move::Right);  // and the dialog's buttons take the focus
+    ASSERT_NE(events.focused(), nullptr);
+    EXPECT_EQ(events.focused()->gameObject().name, "Home");
+}
+
 TEST_F(HudTest, WithTheSoundSwitchOffTheMusicStaysSilentAlsoWhenTheRunStartsInALevel) {
     store->SetInt("Sound", 1);
     Start();

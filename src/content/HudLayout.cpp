@@ -40,11 +40,13 @@ void BuildHud(engine::Scene& scene) {
             &Picture(canvas, "Heart" + std::to_string(i), "heart_full", {50 + 48.0f * i, kRowY}, {44, 44}, kTopLeft)
                  ->gameObject();
     Picture(canvas, "CoinIcon", "coin_icon", {230, kRowY}, {44, 44}, kTopLeft);
-    hud->coinValueText = Label(canvas, "Coins", "0", 40, {310, kRowY}, {120, 48}, kTopLeft);
+    hud->coinValueText = OverTheLevel(Label(canvas, "Coins", "0", 40, {318, kRowY}, {120, 48}, kTopLeft));
     hud->coinValueText->alignment = engine::TextAnchor::MiddleLeft;
     Picture(canvas, "ClockIcon", "clock_icon", {-60, kRowY}, {44, 44}, kTop);
-    hud->timerText = Label(canvas, "Timer", "0", 40, {20, kRowY}, {120, 48}, kTop);
-    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight);
+    hud->timerText = OverTheLevel(Label(canvas, "Timer", "0", 40, {20, kRowY}, {120, 48}, kTop));
+    // Its keys are the pause key and Start; the d-pad walks and A jumps.
+    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight).keyFocus =
+        false;
 
     engine::GameObject* mask = Mask(canvas, "Mask");
     hud->maskPanel = mask;

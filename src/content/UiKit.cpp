@@ -65,6 +65,12 @@ engine::UIText* Label(engine::GameObject* parent, const std::string& name, const
     return label;
 }
 
+engine::UIText* OverTheLevel(engine::UIText* label) {
+    label->color = kLight;
+    label->outline = kInk;
+    return label;
+}
+
 engine::UIImage* Picture(engine::GameObject* parent, const std::string& name, const std::string& frame,
                          engine::Vector2 position, engine::Vector2 size, engine::Vector2 anchor) {
     engine::GameObject* o = parent->scene().CreateObject(name, parent);

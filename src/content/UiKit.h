@@ -31,6 +31,8 @@ engine::GameObject* Dialog(engine::GameObject* parent, const std::string& name, 
 engine::UIText* Label(engine::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
                       engine::Vector2 position, engine::Vector2 size, engine::Vector2 anchor = {0.5f, 0.5f},
                       bool onWood = true);
+// Makes a label read over any part of any level: light text with a dark outline.
+engine::UIText* OverTheLevel(engine::UIText* label);
 // A picture from the UI sheet (empty when the sheet has no such frame).
 engine::UIImage* Picture(engine::GameObject* parent, const std::string& name, const std::string& frame,
                          engine::Vector2 position, engine::Vector2 size, engine::Vector2 anchor = {0.5f, 0.5f});

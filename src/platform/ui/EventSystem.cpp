@@ -244,6 +244,8 @@ UIButton* EventSystem::focused() const {
 
 void EventSystem::MoveFocus(Move move) {
     std::vector<UIButton*> buttons = PressableButtons();
+    buttons.erase(std::remove_if(buttons.begin(), buttons.end(), [](UIButton* b) { return !b->keyFocus; }),
+                  buttons.end());
     if (buttons.empty()) return;
     UIButton* current = focused();
     UIButton* next = nullptr;

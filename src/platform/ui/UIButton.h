@@ -16,6 +16,10 @@ public:
     std::function<void()> onPointerUp;
     bool interactable = true;
     bool cancel = false;  // the back key clicks it (the dialog's way out)
+    // Whether the arrow keys and the d-pad can give it the focus. Off for a button that has its
+    // own key and stands beside play driven by the same keys (the HUD's pause button): else
+    // walking would focus it and the next jump on the pad's A would press it.
+    bool keyFocus = true;
     Color normalColor = Color::White();
     Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
     Color pressedColor{0.78f, 0.78f, 0.78f, 1};

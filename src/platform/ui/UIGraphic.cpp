@@ -255,12 +255,22 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     if (!t) return;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
-    SDL_SetTextureColorMod(t, ColorByte(c.r), ColorByte(c.g), ColorByte(c.b));
-    SDL_SetTextureAlphaMod(t, ColorByte(c.a));
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
                   static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
-    SDL_RenderCopyF(ctx.renderer, t, nullptr, &dst);
-    if (ctx.drawCalls) ++*ctx.drawCalls;
+    auto copy = [&](Color with, float dx, float dy) {
+        SDL_SetTextureColorMod(t, ColorByte(with.r), ColorByte(with.g), ColorByte(with.b));
+        SDL_SetTextureAlphaMod(t, ColorByte(with.a));
+        SDL_FRect at{dst.x + dx, dst.y + dy, dst.w, dst.h};
+        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
+        if (ctx.drawCalls) ++*ctx.drawCalls;
+    };
+    if (Color o = Mul(outline, tint); o.a > 0) {
+        float d = std::max(1.0f, std::round(pixelSize / 16.0f));
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i || j) copy(o, i * d, j * d);
+    }
+    copy(c, 0, 0);
 }
 
 }  // namespace engine

@@ -56,6 +56,9 @@ public:
     float fontSize = 32;  // reference pixels (line height)
     TextAnchor alignment = TextAnchor::MiddleCenter;
     std::string fontPath;  // empty: assets/fonts/CastleRun.ttf
+    // Drawn around the glyphs when not transparent (about a sixteenth of the line height), so
+    // the text reads on any background.
+    Color outline{0, 0, 0, 0};
     void Draw(const UIDrawContext& context, Color tint) override;
     // True once a draw had to fall back to the built-in bitmap font.
     bool usedFallbackFont() const { return fallback_; }
