@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,6 +24,8 @@
 #include "enemies/ThrowAttackAI.h"
 #include "enemies/TrampOline.h"
 #include "game_fixture.h"
+#include "platform/audio/Audio.h"
+#include "platform/audio/AudioBackend.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
@@ -574,6 +577,98 @@ TEST_F(EnemyTest, TheTrampolineLaunchesThePlayerToItsHeight) {
     DropOnto(*pad, 0.5f);
     ASSERT_TRUE(FramesUntil([&] { return Motor().Speed().y > 0; }, 60));
     EXPECT_NEAR(Motor().Speed().y, std::sqrt(2400.0f), 0.6f) << "40 units under gravity 30, less one step";
+}
+
+// --- Sounds ---------------------------------------------------------------------------------
+
+class EnemySoundTest : public EnemyTest {
+protected:
+    engine::SilentAudioBackend& Journal() { return *engine.GetSystem<engine::Audio>().silentBackend(); }
+    // The clips heard from the enemy source so far.
+    std::multiset<std::string> Heard() {
+        std::multiset<std::string> clips;
+        for (const auto& e : Journal().Audible())
+            if (e.sourceName == "enemySound") clips.insert(e.clip);
+        return clips;
+    }
+    bool HeardOnce(const std::string& clip) { return Heard().count(clip) == 1; }
+};
+
+TEST_F(EnemySoundTest, HoppersThrowersAndFlyersPlayTheirOwnSoundsOnTheEnemySource) {
+    PlayWith({{"frog", 20, 13}, {"skeleton", 30, 13}, {"cactus", 36, 13}, {"bird", 6, 11}});
+    Journal().Clear();
+    Seconds(3.1);  // a hop (1.6 s), a spit (2.5 s) and a throw (3 s); the bird set off at once
+    std::multiset<std::string> heard = Heard();
+    for (const char* clip : {"enemyHopSfx", "enemySpitSfx", "enemyThrowSfx", "flyerFlapSfx"})
+        EXPECT_GE(heard.count(clip), 1u) << clip;
+    // The throwers' own sounds replace the shared shot.
+    for (const auto& e : Journal().Audible()) EXPECT_NE(e.clip, "enemyShoot");
+
+    // Knocked out, the bird vanishes in a puff with its sound.
+    engine::GameObject* bird = Enemy("birdPre");
+    ASSERT_NE(bird, nullptr);
+    bird->GetComponent<game::GiveDamageToPlayer>()->Die();
+    EXPECT_FALSE(bird->activeSelf());
+    EXPECT_TRUE(HeardOnce("enemyVanishSfx"));
+    ASSERT_EQ(Live("VanishEffect"), 1);
+    EXPECT_NEAR(FirstLive("VanishEffect")->transform().position().x, bird->transform().position().x, 1e-4);
+    Seconds(0.5);
+    EXPECT_EQ(Live("VanishEffect"), 0) << "the puff is a one-shot";
+}
+
+TEST_F(EnemySoundTest, AFlyerOutOfHitPointsVanishesAtOnceInsteadOfHangingInTheAir) {
+    PlayWith({{"spider", 20, 8}});
+    engine::GameObject* spider = Enemy("spiderPre");
+    ASSERT_NE(spider, nullptr);
+    spider->GetComponent<game::Health>()->TakeDamage(1, nullptr);
+    EXPECT_FALSE(spider->activeSelf());
+    EXPECT_TRUE(HeardOnce("enemyVanishSfx"));
+    EXPECT_EQ(Live("VanishEffect"), 1);
+}
+
+TEST_F(EnemySoundTest, AShellPullsInIsKickedOffAndKnocksAtTheWall) {
+    PlayWith({{"snail", 12, 13}}, 40, [](TestMap& m) { m.Rect("physics", 20, 10, 1, 4); });
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_NE(shell, nullptr);
+    auto* snail = shell->GetComponent<game::Snail>();
+    Hold(*shell);
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::SLEEPING; }, 60));
+    EXPECT_TRUE(HeardOnce("shellHideSfx"));
+    DropOnto(*shell, 1.0f, -0.3f);
+    ASSERT_TRUE(FramesUntil([&] { return snail->currentState == game::Snail::DASHING; }, 60));
+    EXPECT_TRUE(HeardOnce("shellKickSfx"));
+    EXPECT_EQ(Heard().count("shellBumpSfx"), 0u);
+    ASSERT_TRUE(FramesUntil([&] { return Heard().count("shellBumpSfx") == 1; }, 120)) << "never knocked at the wall";
+    EXPECT_LT(shell->transform().position().x, 20);
+}
+
+TEST_F(EnemySoundTest, TheBossRoarsWhenItSetsOffAndHasItsOwnHitAndFall) {
+    PlayWith({{"boss", 60, 13}}, 80);
+    engine::GameObject* boss = Enemy("bossPre");
+    ASSERT_NE(boss, nullptr);
+    boss->GetComponent<game::ThrowAttackAI>()->SetEnabled(false);
+    Seconds(0.5);
+    EXPECT_EQ(Heard().count("bossRoarSfx"), 0u) << "waits for the player";
+    player->transform().SetPosition({50, At().y, 0});
+    Frames(3);
+    EXPECT_TRUE(HeardOnce("bossRoarSfx"));
+    auto* health = boss->GetComponent<game::Health>();
+    health->TakeDamage(1, nullptr);
+    EXPECT_TRUE(HeardOnce("bossHitSfx"));
+    health->TakeDamage(health->CurrentHealth, nullptr);
+    EXPECT_TRUE(HeardOnce("bossDefeatSfx"));
+    EXPECT_EQ(Heard().count("enemyVanishSfx"), 0u) << "it has a fallen look";
+}
+
+TEST_F(EnemySoundTest, WithTheSoundSwitchedOffTheEnemiesAreSilentToo) {
+    store->SetInt("Sound", 1);
+    PlayWith({{"frog", 20, 13}, {"bird", 6, 11}});
+    Seconds(2);
+    EXPECT_TRUE(Heard().empty());
+    int muted = 0;
+    for (const auto& e : Journal().journal()) muted += e.sourceName == "enemySound" && e.muted;
+    EXPECT_GE(muted, 2) << "played, on the muted source";
 }
 
 }  // namespace

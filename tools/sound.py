@@ -229,6 +229,147 @@ def sfx_enemy_shoot():
     return b
 
 
+# ---- enemy voices (played on the enemy source) ----------------------------------------------------
+def sfx_enemy_hop():
+    # a springy boing: a quick rise with a wobble
+    b = silence(0.2)
+    tone(b, 0, 0.18, 180, 520, 'tri', 0.4, vib=0.06, slide_exp=True, release=0.05)
+    return b
+
+
+def sfx_enemy_blub():
+    # a wet bubble: two short low blips sliding up
+    b = silence(0.22)
+    tone(b, 0, 0.07, 140, 320, 'tri', 0.45, slide_exp=True, release=0.02)
+    tone(b, at(0.09), 0.09, 200, 480, 'tri', 0.35, slide_exp=True, release=0.03)
+    return b
+
+
+def sfx_enemy_throw():
+    # a whoosh past the ear: filtered noise swelling and fading, with a falling whistle
+    b = silence(0.26)
+    noise(b, 0, 0.24, 0.3, attack=0.08, period=3, seed=0x2B1D)
+    tone(b, 0, 0.2, 900, 500, 'tri', 0.1, attack=0.06, slide_exp=True)
+    return b
+
+
+def sfx_enemy_spit():
+    # a short "ptoo": a pop and a hiss
+    b = silence(0.16)
+    tone(b, 0, 0.04, 700, 250, 'square', 0.25, duty=0.25)
+    noise(b, at(0.02), 0.12, 0.2, period=1, seed=0x0F0F)
+    return b
+
+
+def sfx_enemy_hurt():
+    # a squeak that drops
+    b = silence(0.18)
+    tone(b, 0, 0.15, 1100, 600, 'square', 0.18, duty=0.125, slide_exp=True, release=0.04)
+    return b
+
+
+def sfx_enemy_squish():
+    # squashed flat: a low slide down under a soft splat
+    b = silence(0.22)
+    tone(b, 0, 0.18, 260, 70, 'tri', 0.45, slide_exp=True)
+    noise(b, 0, 0.1, 0.18, period=10, seed=0x3C3C)
+    return b
+
+
+def sfx_bone_rattle():
+    # dry bones falling apart: quick wooden clicks
+    b = silence(0.36)
+    for k in range(6):
+        t = k * 0.055
+        tone(b, at(t), 0.025, 900 - k * 70, 500 - k * 40, 'square', 0.2, duty=0.25, release=0.01)
+        noise(b, at(t), 0.02, 0.15, period=2, seed=0x51 + k)
+    return b
+
+
+def sfx_shell_hide():
+    # pulling in: a short descending knock
+    b = silence(0.14)
+    tone(b, 0, 0.1, 420, 200, 'tri', 0.45, release=0.03)
+    return b
+
+
+def sfx_shell_kick():
+    # a hard kick: a sharp click and a rising ring as it spins away
+    b = silence(0.24)
+    noise(b, 0, 0.03, 0.4, period=1, seed=0x7A7A)
+    tone(b, 0, 0.2, 300, 900, 'square', 0.2, duty=0.25, slide_exp=True, release=0.06)
+    return b
+
+
+def sfx_shell_bump():
+    # the shell hitting a wall: a dull thud
+    b = silence(0.14)
+    tone(b, 0, 0.1, 160, 80, 'tri', 0.55, release=0.04)
+    noise(b, 0, 0.04, 0.25, period=6, seed=0x4D4D)
+    return b
+
+
+def sfx_boss_roar():
+    # a long low growl: detuned saws with a slow wobble and breath noise
+    b = silence(0.9)
+    tone(b, 0, 0.85, 70, 55, 'saw', 0.25, attack=0.08, vib=0.04, release=0.3)
+    tone(b, 0, 0.85, 104, 82, 'saw', 0.18, attack=0.1, vib=0.05, release=0.3)
+    noise(b, 0, 0.8, 0.12, attack=0.1, period=4, seed=0x6E6E)
+    return b
+
+
+def sfx_boss_hit():
+    # the king hurt: a clank of armour and a grunt
+    b = silence(0.3)
+    tone(b, 0, 0.05, 1500, 1200, 'square', 0.2, duty=0.125)
+    noise(b, 0, 0.06, 0.25, period=1, seed=0x1357)
+    tone(b, at(0.04), 0.22, 140, 90, 'saw', 0.3, release=0.08)
+    return b
+
+
+def sfx_boss_defeat():
+    # the king falls: a falling roar that breaks into rattling bones
+    b = silence(1.3)
+    tone(b, 0, 0.8, 110, 40, 'saw', 0.28, attack=0.03, vib=0.06, slide_exp=True, release=0.3)
+    noise(b, 0, 0.6, 0.12, period=5, seed=0x2468)
+    for k in range(8):
+        t = 0.7 + k * 0.06
+        tone(b, at(t), 0.025, 800 - k * 50, 450 - k * 30, 'square', 0.16, duty=0.25, release=0.01)
+    return b
+
+
+def sfx_flyer_flap():
+    # wings beating: three soft noise puffs
+    b = silence(0.3)
+    for k in range(3):
+        noise(b, at(k * 0.09), 0.06, 0.3, attack=0.01, period=8, seed=0x0A0A + k)
+    return b
+
+
+def sfx_spider_hiss():
+    # a thin hiss
+    b = silence(0.3)
+    noise(b, 0, 0.28, 0.25, attack=0.05, period=1, seed=0x5151)
+    return b
+
+
+def sfx_fire_whoosh():
+    # a flame flaring up: rumbling noise rising
+    b = silence(0.35)
+    noise(b, 0, 0.32, 0.3, attack=0.1, period=5, seed=0x0F1E)
+    tone(b, 0, 0.3, 90, 180, 'tri', 0.2, attack=0.08)
+    return b
+
+
+def sfx_enemy_vanish():
+    # gone in a puff: a bright upward sparkle over a breath of noise
+    b = silence(0.3)
+    noise(b, 0, 0.15, 0.2, period=2, seed=0x7E57)
+    for i, n in enumerate((84, 88, 91)):
+        tone(b, at(0.03 + i * 0.05), 0.08, note_freq(n), None, 'square', 0.12, duty=0.25, release=0.04)
+    return b
+
+
 # ---- music ---------------------------------------------------------------------------------------
 def _song(bpm, bars, melody, bass, chords, drums, lead='square', seed=0x5EED):
     """Render a loop of `bars` 4/4 bars. Patterns are lists of (step, note, length) in 8th notes."""
@@ -319,6 +460,12 @@ CLIPS = {
     'characterGoDown': sfx_go_down, 'characterKill': sfx_kill, 'outOfTime': sfx_out_of_time,
     'finishLevel': sfx_finish, 'characterShoot': sfx_shoot, 'characterStrongJump': sfx_strong_jump,
     'mushRoomAppear': sfx_mushroom_appear, 'enemyShoot': sfx_enemy_shoot,
+    'enemyHopSfx': sfx_enemy_hop, 'enemyBlubSfx': sfx_enemy_blub, 'enemyThrowSfx': sfx_enemy_throw,
+    'enemySpitSfx': sfx_enemy_spit, 'enemyHurtSfx': sfx_enemy_hurt, 'enemySquishSfx': sfx_enemy_squish,
+    'boneRattleSfx': sfx_bone_rattle, 'shellHideSfx': sfx_shell_hide, 'shellKickSfx': sfx_shell_kick,
+    'shellBumpSfx': sfx_shell_bump, 'bossRoarSfx': sfx_boss_roar, 'bossHitSfx': sfx_boss_hit,
+    'bossDefeatSfx': sfx_boss_defeat, 'flyerFlapSfx': sfx_flyer_flap, 'spiderHissSfx': sfx_spider_hiss,
+    'fireWhooshSfx': sfx_fire_whoosh, 'enemyVanishSfx': sfx_enemy_vanish,
     'mainMusicMfx': main_music, 'bonusMusicMfx': bonus_music,
 }
 

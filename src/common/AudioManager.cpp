@@ -41,6 +41,7 @@ void AudioManager::PlayFinishLevel() { OneShot(characterSound, finishLevel); }
 void AudioManager::PlayCharacterShoot() { OneShot(characterSound, characterShoot); }
 void AudioManager::PlayStrongJump() { OneShot(characterSound, characterStrongJump); }
 void AudioManager::PlayEnemyShoot() { OneShot(characterSound, enemyShoot); }
+void AudioManager::PlayEnemySound(const engine::AudioClipRef& clip) { OneShot(enemySound, clip); }
 
 void AudioManager::PlayOutOfTime() {
     if (engine::AudioSource* music = mainMusic.get()) music->SetMute(true);

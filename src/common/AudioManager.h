@@ -17,7 +17,7 @@ class AudioManager : public engine::Component {
 public:
     // Sources (template data).
     engine::Ref<engine::AudioSource> characterSound;  // every one-shot effect except the block hit
-    engine::Ref<engine::AudioSource> enemySound;      // nothing plays on it; muted with the others
+    engine::Ref<engine::AudioSource> enemySound;      // the enemies' own sounds (their templates' clips)
     engine::Ref<engine::AudioSource> obstacleSound;   // the block hit
     engine::Ref<engine::AudioSource> mainMusic;       // the background music
 
@@ -45,6 +45,8 @@ public:
     void PlayCharacterShoot();
     void PlayStrongJump();
     void PlayEnemyShoot();
+    // An enemy's own clip (a hop, a throw, a roar, ...) on the enemy source.
+    void PlayEnemySound(const engine::AudioClipRef& clip);
     // Mutes the music, then plays the out-of-time clip on the character source.
     void PlayOutOfTime();
 

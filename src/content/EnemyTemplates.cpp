@@ -11,6 +11,7 @@
 #include "content/ContentArt.h"
 #include "enemies/Beetle.h"
 #include "enemies/EnemyBullet.h"
+#include "enemies/EnemyEffects.h"
 #include "enemies/GiveDamageToPlayer.h"
 #include "enemies/Health.h"
 #include "enemies/MagnetFly.h"
@@ -20,6 +21,7 @@
 #include "enemies/ThrowAttackAI.h"
 #include "enemies/TrampOline.h"
 #include "level/LevelFloor.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonWriter.h"
 #include "platform/core/Scene.h"
@@ -131,6 +133,45 @@ Part Shell(float normalSpeed, float dashSpeed, int points) {
     };
 }
 
+// --- Sounds ------------------------------------------------------------------------------------
+// Clip names (assets/audio) of an enemy's own sounds; what is left out stays silent.
+struct Voice {
+    const char* hop = nullptr;
+    const char* attack = nullptr;
+    const char* hurt = nullptr;
+    const char* defeat = nullptr;
+    const char* hide = nullptr;
+    const char* kick = nullptr;
+    const char* bump = nullptr;
+    const char* wake = nullptr;
+};
+
+Part Sounds(Voice v) {
+    return [=](GameObject& o) {
+        auto* effects = o.GetComponent<EnemyEffects>();
+        auto set = [](engine::AudioClipRef& clip, const char* name) {
+            if (name) clip = engine::AudioClip::Load(name);
+        };
+        set(effects->hop, v.hop);
+        set(effects->attack, v.attack);
+        set(effects->hurt, v.hurt);
+        set(effects->defeat, v.defeat);
+        set(effects->hide, v.hide);
+        set(effects->kick, v.kick);
+        set(effects->bump, v.bump);
+        set(effects->wake, v.wake);
+    };
+}
+
+constexpr const char* kSquish = "enemySquishSfx";
+constexpr const char* kHurt = "enemyHurtSfx";
+// A shell: pulls in, is kicked off, knocks at walls.
+constexpr Voice kShellVoice{.hurt = kHurt, .defeat = kSquish, .hide = "shellHideSfx", .kick = "shellKickSfx",
+                            .bump = "shellBumpSfx"};
+
+// A flyer has no fallen look: knocked out, it vanishes in a puff.
+engine::Template VanishEffect() { return OneShotEffect("VanishEffect", "poof", {0, 0}, true, 16, false, 0.3f); }
+
 // --- Body and look ----------------------------------------------------------------------------
 struct Body {
     Vector2 size;
@@ -190,6 +231,11 @@ engine::Template Enemy(const char* field, std::string art, Body body, std::initi
         o.layer = game::layers::Enemies;
         float up = body.grounded ? -1 + body.size.y / 2 : -0.5f;
         o.AddComponent<SitInCell>()->offset = {0.5f, up, 0};
+        auto* effects = o.AddComponent<EnemyEffects>();
+        if (!body.grounded) {
+            effects->vanish = engine::AudioClip::Load("enemyVanishSfx");
+            effects->vanishEffect = VanishEffect();
+        }
         if (body.grounded) o.AddComponent<engine::CharacterMotor>();
         o.AddComponent<SwitchOffBelowLevel>();  // knocked out, or a shell dashed off a ledge
         o.AddComponent<engine::BoxCollider2D>(body.size)->isTrigger = true;
@@ -244,36 +290,48 @@ engine::Template SkeletonTemplate(int variant) {
     std::string field = "skeletonPre" + std::to_string(variant);
     std::string art = "skeleton" + std::to_string(variant);
     return Enemy(field.c_str(), art, Ground(0.6f, 1.4f),
-                 {Thrower(t.throwEvery, BoneTemplate(), {-0.4f, 0.3f}), Hurts(), HitPoints(t.hitPoints), Stompable()});
+                 {Thrower(t.throwEvery, BoneTemplate(), {-0.4f, 0.3f}), Hurts(), HitPoints(t.hitPoints), Stompable(),
+                  Sounds({.attack = "enemyThrowSfx", .hurt = kHurt, .defeat = "boneRattleSfx"})});
 }
 
 std::vector<LevelTemplate> EnemyTemplates() {
     return {
-        {"worm", Enemy("beetlePre", "beetle", Ground(0.8f, 0.6f), {Walker(1.5f), Hurts(), HitPoints(1), Stompable()})},
-        {"snail", Enemy("snailPre", "snail", Ground(0.8f, 0.7f), {Shell(1.5f, 9, 1)}, "snail_shell")},
-        {"frog", Enemy("frogPre", "frog", Ground(0.8f, 0.6f), {Hopper(1.6f, 6), Hurts(), HitPoints(1), Stompable()})},
-        {"vbird", Enemy("vBird", "vbird", Floating(0.7f, 0.7f), {Flyer(1.5f, 7, 1.5f), Hurts(), HitPoints(1), Stompable()})},
+        {"worm", Enemy("beetlePre", "beetle", Ground(0.8f, 0.6f), {Walker(1.5f), Hurts(), HitPoints(1), Stompable(), Sounds({.defeat = kSquish})})},
+        {"snail", Enemy("snailPre", "snail", Ground(0.8f, 0.7f), {Shell(1.5f, 9, 1), Sounds(kShellVoice)}, "snail_shell")},
+        {"frog", Enemy("frogPre", "frog", Ground(0.8f, 0.6f),
+                       {Hopper(1.6f, 6), Hurts(), HitPoints(1), Stompable(), Sounds({.hop = "enemyHopSfx", .defeat = kSquish})})},
+        {"vbird", Enemy("vBird", "vbird", Floating(0.7f, 0.7f),
+                        {Flyer(1.5f, 7, 1.5f), Hurts(), HitPoints(1), Stompable(), Sounds({.wake = "flyerFlapSfx"})})},
         // Spiked all over: landing on it hurts, only fire ends it.
         {"cactus", Enemy("cactusPre", "cactus", Ground(0.6f, 0.9f),
-                         {Thrower(2.5f, SpikeTemplate(), {-0.4f, 0.1f}), Hurts(), HitPoints(2)})},
-        {"crab", Enemy("crabPre", "crab", Ground(0.9f, 0.6f), {Walker(2), Hurts(), HitPoints(2), Stompable()})},
-        {"octopus", Enemy("octoPre", "octopus", Ground(0.8f, 0.8f), {Hopper(2, 5), Hurts(), HitPoints(2), Stompable()})},
-        {"bird", Enemy("birdPre", "bird", Floating(0.7f, 0.6f), {Flyer(2.5f, 6, 1.5f), Hurts(), HitPoints(1), Stompable()})},
+                         {Thrower(2.5f, SpikeTemplate(), {-0.4f, 0.1f}), Hurts(), HitPoints(2),
+                          Sounds({.attack = "enemySpitSfx", .hurt = kHurt, .defeat = kSquish})})},
+        {"crab", Enemy("crabPre", "crab", Ground(0.9f, 0.6f),
+                       {Walker(2), Hurts(), HitPoints(2), Stompable(), Sounds({.hurt = kHurt, .defeat = kSquish})})},
+        {"octopus", Enemy("octoPre", "octopus", Ground(0.8f, 0.8f),
+                          {Hopper(2, 5), Hurts(), HitPoints(2), Stompable(),
+                           Sounds({.hop = "enemyBlubSfx", .hurt = kHurt, .defeat = kSquish})})},
+        {"bird", Enemy("birdPre", "bird", Floating(0.7f, 0.6f),
+                       {Flyer(2.5f, 6, 1.5f), Hurts(), HitPoints(1), Stompable(), Sounds({.wake = "flyerFlapSfx"})})},
         // Hazards nothing defeats: a spinning spiked ball, a rolling saw, a floating flame.
         {"chain", Enemy("chainPre", "chain", Floating(0.7f, 0.7f), {Spins(120), Hurts()})},
         {"saw", Enemy("sawPre", "saw", Ground(0.8f, 0.8f), {Walker(2.5f), Spins(360), Hurts()})},
-        {"fireball", Enemy("fireballPre", "fireball", Floating(0.6f, 0.6f), {Flyer(1.2f, 5, 1), Hurts()})},
-        {"spider", Enemy("spiderPre", "spider", Floating(0.7f, 0.6f), {Flyer(1.5f, 4, 1), Hurts(), HitPoints(1), Stompable()})},
-        {"turtle", Enemy("turtlePre", "turtle", Ground(0.8f, 0.7f), {Shell(1, 10, 2)}, "turtle_shell")},
-        {"ffish", Enemy("ffishPre", "ffish", Ground(0.8f, 0.6f), {Hopper(1.2f, 6), Hurts(), HitPoints(1), Stompable()})},
+        {"fireball", Enemy("fireballPre", "fireball", Floating(0.6f, 0.6f),
+                           {Flyer(1.2f, 5, 1), Hurts(), Sounds({.wake = "fireWhooshSfx"})})},
+        {"spider", Enemy("spiderPre", "spider", Floating(0.7f, 0.6f),
+                         {Flyer(1.5f, 4, 1), Hurts(), HitPoints(1), Stompable(), Sounds({.wake = "spiderHissSfx"})})},
+        {"turtle", Enemy("turtlePre", "turtle", Ground(0.8f, 0.7f), {Shell(1, 10, 2), Sounds(kShellVoice)}, "turtle_shell")},
+        {"ffish", Enemy("ffishPre", "ffish", Ground(0.8f, 0.6f),
+                        {Hopper(1.2f, 6), Hurts(), HitPoints(1), Stompable(), Sounds({.hop = "enemyBlubSfx", .defeat = kSquish})})},
         // Spiked back: landing on it hurts.
-        {"hedgehog", Enemy("hedgehogPre", "hedgehog", Ground(0.8f, 0.6f), {Walker(1.2f), Hurts(), HitPoints(1)})},
+        {"hedgehog", Enemy("hedgehogPre", "hedgehog", Ground(0.8f, 0.6f), {Walker(1.2f), Hurts(), HitPoints(1), Sounds({.defeat = kSquish})})},
         // Swims after the player in the water of the bonus area; stomping does not reach it there.
-        {"sea_fish", Enemy("fishSeaPre", "sea_fish", Floating(0.7f, 0.5f), {Flyer(1.8f, 5, 1.2f), Hurts(), HitPoints(1)})},
+        {"sea_fish", Enemy("fishSeaPre", "sea_fish", Floating(0.7f, 0.5f), {Flyer(1.8f, 5, 1.2f), Hurts(), HitPoints(1), Sounds({.wake = "enemyBlubSfx"})})},
         // The castle's keeper: its end clears the level.
         {"boss", Enemy("bossPre", "boss", Ground(1.1f, 1.9f),
                        {Walker(1.5f, true), Thrower(1.6f, BoneTemplate(), {-0.7f, 0.6f}), Hurts(), HitPoints(5, true),
-                        Stompable()})},
+                        Stompable(),
+                        Sounds({.attack = "enemyThrowSfx", .hurt = "bossHitSfx", .defeat = "bossDefeatSfx", .wake = "bossRoarSfx"})})},
     };
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/AudioManager.h"
 #include "common/MMAnimator.h"
+#include "enemies/EnemyEffects.h"
+#include "enemies/ScriptComponents.h"
 #include "enemies/SimpleWalk.h"
 #include "level/FallDown.h"
 #include "platform/core/GameObject.h"
@@ -34,13 +36,15 @@ void GiveDamageToPlayer::Die() {
     knockedOut_ = true;
     if (auto* motor = GetComponent<engine::CharacterMotor>()) KnockOut(gameObject(), *motor);
     if (SimpleWalk* walk = _simpleWalk.get()) walk->SetEnabled(false);
-    engine::Animator* animator = _animator.get();
-    if (animator && MMAnimator::HasParameterOfType(*animator, "Die", engine::AnimatorParameterType::Bool))
-        MMAnimator::UpdateAnimatorBool(*animator, "Die", true);
-    else
-        gameObject().SetActive(false);
-    if (auto* fall = GetComponent<FallDown>()) fall->_isFalled = true;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterKill();
+    engine::Animator* fallen = FallenLook(gameObject());
+    if (!fallen) {
+        Vanish(gameObject());
+        return;
+    }
+    MMAnimator::UpdateAnimatorBool(*fallen, "Die", true);
+    EnemyEffects::Play(gameObject(), &EnemyEffects::defeat);
+    if (auto* fall = GetComponent<FallDown>()) fall->_isFalled = true;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include "common/Hud.h"
 #include "common/MMAnimator.h"
 #include "enemies/EnemyContact.h"
+#include "enemies/EnemyEffects.h"
 #include "enemies/ScriptComponents.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -27,6 +28,7 @@ void Health::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
         DestroyObject();
         return;
     }
+    EnemyEffects::Play(gameObject(), &EnemyEffects::hurt);
     StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
 }
 
@@ -46,10 +48,17 @@ void Health::DestroyObject() {
         collider->SetEnabled(false);  // no contact for the rest of this frame either
         scene().Destroy(collider);
     }
-    if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", true);
-    if (!StartFall(o)) StartCoroutine(DeactivateLater(2));
     if (isBoss)
         if (Hud* hud = GameManager::_UIManager.get()) hud->LevelClear();
+    // Without a fallen look (the flyers) it would hang in the air unchanged: it vanishes at once.
+    engine::Animator* fallen = FallenLook(o);
+    if (!fallen) {
+        Vanish(o);
+        return;
+    }
+    MMAnimator::UpdateAnimatorBool(*fallen, "Die", true);
+    EnemyEffects::Play(o, &EnemyEffects::defeat);
+    if (!StartFall(o)) StartCoroutine(DeactivateLater(2));
 }
 
 engine::Routine Health::DeactivateLater(float seconds) {

@@ -4,6 +4,7 @@
 
 #include "common/MMDebug.h"
 #include "enemies/EnemyContact.h"
+#include "enemies/EnemyEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
@@ -35,7 +36,10 @@ void MagnetFly::FixedUpdate() {
     _direction = transform().localScale().x < 0 ? _directionLeft * -1.0f : _directionRight * -1.0f;
     engine::Vector2 at = transform().position().xy();
     engine::Vector2 to = Aim(*target);
-    if (engine::Vector2::Distance(at, to) <= MinDist) {
+    bool inReach = engine::Vector2::Distance(at, to) <= MinDist;
+    if (inReach && !chasing_) EnemyEffects::Play(gameObject(), &EnemyEffects::wake);
+    chasing_ = inReach;
+    if (inReach) {
         engine::Vector2 next = engine::mathf::MoveTowards(at, to, MoveSpeed * StepSeconds(*this));
         transform().SetPosition({next.x, next.y, 0});
     }

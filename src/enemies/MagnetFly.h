@@ -24,6 +24,9 @@ public:
 
     void CheckHit();
     void Flip();
+
+private:
+    bool chasing_ = false;  // the player was within MinDist at the last step
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "enemies/ScriptComponents.h"
 
+#include "common/MMAnimator.h"
 #include "level/FallDown.h"
 #include "level/LevelFloor.h"
 #include "platform/audio/AudioSource.h"
@@ -24,6 +25,12 @@ bool StaysOnAtDeath(engine::Component* c) {
 void DisableScripts(engine::GameObject& object) {
     for (engine::Component* c : object.GetComponents<engine::Component>())
         if (!StaysOnAtDeath(c)) c->SetEnabled(false);
+}
+
+engine::Animator* FallenLook(const engine::GameObject& object) {
+    auto* animator = object.GetComponent<engine::Animator>();
+    bool canFall = animator && MMAnimator::HasParameterOfType(*animator, "Die", engine::AnimatorParameterType::Bool);
+    return canFall ? animator : nullptr;
 }
 
 bool StartFall(engine::GameObject& object) {

@@ -3,6 +3,7 @@
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
 #include "enemies/EnemyContact.h"
+#include "enemies/EnemyEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
@@ -53,6 +54,7 @@ void SimpleJump::Update() {
 void SimpleJump::Jump(float direction) {
     transform().SetLocalScale({-direction, 1, 1});
     _controller->AddForce({direction * 7.5f, 15});
+    EnemyEffects::Play(gameObject(), &EnemyEffects::hop);
 }
 
 bool SimpleJump::CheckNearbyPlayer() {

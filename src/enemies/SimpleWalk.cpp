@@ -5,6 +5,7 @@
 #include "common/GameManager.h"
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
+#include "enemies/EnemyEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
@@ -39,7 +40,9 @@ void SimpleWalk::Update() {
         CameraController* camera = GameManager::_camera.get();
         float viewWidth = camera ? camera->ViewWidth() : 0;
         bool near = player && std::fabs(transform().position().x - player->transform().position().x) < viewWidth;
+        float was = currentSpeed;
         currentSpeed = near ? Speed : 0;
+        if (was == 0 && currentSpeed > 0) EnemyEffects::Play(gameObject(), &EnemyEffects::wake);
     }
 }
 

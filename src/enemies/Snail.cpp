@@ -2,6 +2,7 @@
 
 #include "common/AudioManager.h"
 #include "common/MMAnimator.h"
+#include "enemies/EnemyEffects.h"
 #include "enemies/GiveDamageToPlayer.h"
 #include "enemies/SimpleWalk.h"
 #include "enemies/StompTest.h"
@@ -37,6 +38,12 @@ void Snail::Start() {
 
 void Snail::Update() {
     CastRaysAbove();
+    // A dashing shell turned round by a wall knocks against it.
+    if (SimpleWalk* walk = _simpleWalk.get()) {
+        if (currentState == DASHING && walk->_direction.x * dashDirection_ < 0)
+            EnemyEffects::Play(gameObject(), &EnemyEffects::bump);
+        dashDirection_ = walk->_direction.x;
+    }
     if (currentState != SLEEPING) return;
     sleepTimer += StepSeconds(*this);
     if (sleepTimer >= sleepTimeHanle) {
@@ -62,6 +69,7 @@ void Snail::Sleep() {
     currentState = SLEEPING;
     if (SimpleWalk* walk = _simpleWalk.get()) walk->currentSpeed = 0;
     SetIdle(_animator, true);
+    EnemyEffects::Play(gameObject(), &EnemyEffects::hide);
 }
 
 void Snail::WakeUp() {
@@ -80,6 +88,8 @@ void Snail::Dash() {
     engine::GameObject* player = _player.get();
     bool awayRight = !player || transform().position().x >= player->transform().position().x;
     if (walk) walk->_direction = awayRight ? engine::Vector2{1, 1} : engine::Vector2{-1, 1};
+    dashDirection_ = awayRight ? 1.0f : -1.0f;
+    EnemyEffects::Play(gameObject(), &EnemyEffects::kick);
 }
 
 void Snail::OnTriggerEnter2D(engine::Collider2D& other) {
@@ -105,6 +115,7 @@ void Snail::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
         Die();
         return;
     }
+    EnemyEffects::Play(gameObject(), &EnemyEffects::hurt);
     StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
 }
 
@@ -118,6 +129,7 @@ void Snail::Die() {
     if (SimpleWalk* walk = _simpleWalk.get()) walk->SetEnabled(false);
     SetIdle(_animator, true);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterKill();
+    EnemyEffects::Play(gameObject(), &EnemyEffects::defeat);
 }
 
 }  // namespace game

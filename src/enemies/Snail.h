@@ -61,6 +61,7 @@ public:
 
 private:
     bool knockedOut_ = false;
+    float dashDirection_ = 0;  // the walk's direction at the last look, for the knock at a wall
 };
 
 }  // namespace game

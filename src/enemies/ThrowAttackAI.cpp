@@ -2,6 +2,7 @@
 
 #include "common/AudioManager.h"
 #include "enemies/EnemyContact.h"
+#include "enemies/EnemyEffects.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Animator.h"
@@ -20,6 +21,8 @@ void ThrowAttackAI::Update() {
     if (_animator) _animator->SetTrigger("Attack");
     engine::GameObject* at = spawnPoint.get();
     scene().Instantiate(Projectile, (at ? at : &gameObject())->transform().position(), transform().rotation());
+    // Its own throw when its template gives one, else the shared enemy shot.
+    if (EnemyEffects::Play(gameObject(), &EnemyEffects::attack)) return;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayEnemyShoot();
 }
 
