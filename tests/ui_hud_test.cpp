@@ -272,6 +272,19 @@ TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
     }
 }
 
+// Replay on the level-clear dialog plays the level again, also when the clear unlocked the next.
+TEST_F(HudTest, ReplayAfterAClearPlaysTheClearedLevelAgain) {
+    store->SetInt("Level", 3);
+    Start(3);
+    hud->LevelClear();
+    Seconds(1.1);
+    ASSERT_EQ(hud->dialog(), "levelClear");
+    EXPECT_EQ(store->GetInt("Level"), 4);
+    ASSERT_TRUE(Tap("Replay"));
+    EXPECT_EQ(store->GetInt("CurrentLevel"), 3);
+    EXPECT_EQ(store->GetInt("Level"), 4);  // the unlock stays
+}
+
 TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
     char tmpl[] = "/tmp/castle_progress_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);

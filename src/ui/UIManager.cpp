@@ -116,6 +116,7 @@ engine::Routine UIManager::LevelClearIE() {
     store.SetInt("Coin", GameManager::_gotCoin);
     SetText(coinResultValue, GameManager::_gotCoin);
     stars_ = stars;
+    clearedLevel_ = n;
     cleared_ = true;
 }
 
@@ -168,6 +169,8 @@ void UIManager::Retrieve() {
 
 void UIManager::Replay() {
     SetTime(1);
+    // The clear has moved "CurrentLevel" on to the level it unlocked; replay is the one just played.
+    if (cleared_) engine::SettingsStore::Instance().SetInt("CurrentLevel", clearedLevel_);
     LoadGameOrHome();
 }
 

@@ -75,6 +75,7 @@ private:
 
     inline static int stars_ = 0;  // of the last clear in this run
     bool cleared_ = false;
+    int32_t clearedLevel_ = 0;
     bool timedOut_ = false;
     bool clearing_ = false;
     unsigned focusLossesSeen_ = 0;
