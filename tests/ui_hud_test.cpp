@@ -252,7 +252,8 @@ TEST_F(HudTest, TimeOutPlaysOnceOpensTheOfferAndAContinueBuysTheTimeBack) {
 }
 
 TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
-    struct Case { int level, reached, expectLevel, expectCurrent; } cases[] = {{3, 3, 4, 4}, {2, 4, 4, 2}};
+    struct Case { int level, reached, expectLevel, expectCurrent, expectNext; } cases[] = {{3, 3, 4, 4, 4},
+                                                                                          {2, 4, 4, 2, 3}};
     for (const Case& c : cases) {
         store->SetInt("Level", c.reached);
         Start(c.level, 12);
@@ -268,7 +269,7 @@ TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
         EXPECT_EQ(hud->starImg->sprite, hud->starSpr[1]);
         ASSERT_TRUE(Tap("Next"));
         EXPECT_EQ(engine.scene().name(), "Game");
-        EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);  // the level the next attempt loads
+        EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectNext);  // the level after the one cleared
     }
 }
 

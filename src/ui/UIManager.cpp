@@ -181,7 +181,11 @@ void UIManager::Back() {
 
 void UIManager::QuitToHome() { Back(); }
 
-void UIManager::NextLevel() { LoadGameOrHome(); }
+// Also after clearing an earlier level again, which unlocks nothing: the next is the one after it.
+void UIManager::NextLevel() {
+    if (cleared_) engine::SettingsStore::Instance().SetInt("CurrentLevel", clearedLevel_ + 1);
+    LoadGameOrHome();
+}
 
 // "CurrentLevel" names the level to play; after the last shipped level there is no map to load.
 void UIManager::LoadGameOrHome() {
