@@ -7,7 +7,7 @@
 #include <string>
 
 #include "blocks/Block.h"
-#include "blocks/Mushroom.h"
+#include "enemies/SimpleWalk.h"
 #include "blocks/StandBlock.h"
 #include "common/GameManager.h"
 #include "common/Layers.h"
@@ -283,23 +283,24 @@ TEST_F(HitRuleTest, PowerUpsRiseOutOfTheBlockAndAreTakenOnceFromItsTop) {
 class ItemTest : public HitRuleTest {
 protected:
     // A mushroom as a block releases it, standing at a cell corner; its motor takes over at once.
-    game::Mushroom* MushroomAt(float x, float y, std::function<void(game::Mushroom&)> tune = {}) {
+    // Its walk, which the tests steer and watch.
+    game::SimpleWalk* MushroomAt(float x, float y, std::function<void(game::SimpleWalk&)> tune = {}) {
         engine::Template t = blockTemplate;
         if (tune) {
             engine::Template base = t;
             t.build = [base, tune](engine::GameObject& o) {
                 base.build(o);
-                tune(*o.GetComponent<game::Mushroom>());
+                tune(*o.GetComponent<game::SimpleWalk>());
             };
         }
-        return engine.scene().Instantiate(t, {x, y, 0})->GetComponent<game::Mushroom>();
+        return engine.scene().Instantiate(t, {x, y, 0})->GetComponent<game::SimpleWalk>();
     }
     void PlayWith(TestMap map) {
         map.Point("bonus_blocks", 39, 2, {"mush"});  // only for its item templates
         Play(map.Text());
         blockTemplate = engine.scene().FindComponent<Block>()->itemGenerate[2];
     }
-    float LookScale(game::Mushroom& m) { return m._look->transform().localScale().x; }
+    float LookScale(game::SimpleWalk& m) { return m.look->transform().localScale().x; }
     engine::Template blockTemplate;
 };
 
@@ -311,7 +312,7 @@ TEST_F(ItemTest, ACoinIsCollectedOnceAndOnlyByTheCharacter) {
     EXPECT_EQ(GameManager::_gotCoin, coins + 1);
     Walk(0);
     // A mushroom walking through the other coin leaves it where it is.
-    game::Mushroom* m = MushroomAt(11, -13);
+    game::SimpleWalk* m = MushroomAt(11, -13);
     ASSERT_TRUE(FramesUntil([&] { return m->transform().position().x > 16; }, 300));
     EXPECT_EQ(Live("coinPre"), 1);
     EXPECT_EQ(GameManager::_gotCoin, coins + 1);
@@ -319,7 +320,7 @@ TEST_F(ItemTest, ACoinIsCollectedOnceAndOnlyByTheCharacter) {
 
 TEST_F(ItemTest, TheMushroomTurnsAtAWallAndMirrors) {
     PlayWith(std::move(TestMap(40).Ground().Rect("physics", 20, 10, 1, 4)));
-    game::Mushroom* m = MushroomAt(15, -13);
+    game::SimpleWalk* m = MushroomAt(15, -13);
     ASSERT_GT(m->Speed, 0);
     EXPECT_GT(LookScale(*m), 0);
     ASSERT_TRUE(FramesUntil([&] { return m->_direction.x < 0; }, 300)) << "never turned";
@@ -333,15 +334,15 @@ TEST_F(ItemTest, TheMushroomTurnsAtAWallAndMirrors) {
 TEST_F(ItemTest, TheMushroomWalksOffALedgeUnlessItAvoidsFalling) {
     // Ground up to column 20, then a pit.
     PlayWith(std::move(TestMap(40).Rect("physics", 0, 14, 20, 4).Point("player", 2, 13)));
-    game::Mushroom* walker = MushroomAt(16, -13);
+    game::SimpleWalk* walker = MushroomAt(16, -13);
     Seconds(3);
     EXPECT_LT(walker->transform().position().y, -15) << "fell";
     EXPECT_TRUE(FramesUntil([&] { return !walker->gameObject().activeSelf(); }, 300)) << "switched off below the level";
-    game::Mushroom* careful = MushroomAt(16, -13, [](game::Mushroom& m) { m.AvoidFalling = true; });
+    game::SimpleWalk* careful = MushroomAt(16, -13, [](game::SimpleWalk& m) { m.AvoidFalling = true; });
     Seconds(3);
     EXPECT_NEAR(careful->transform().position().y, -13, 0.05f);
     EXPECT_LT(careful->transform().position().x, 20);
-    game::Mushroom* still = MushroomAt(10, -11, [](game::Mushroom& m) { m.Speed = 0; });
+    game::SimpleWalk* still = MushroomAt(10, -11, [](game::SimpleWalk& m) { m.Speed = 0; });
     Seconds(1);
     EXPECT_NEAR(still->transform().position().x, 10, 1e-4);
     EXPECT_NEAR(still->transform().position().y, -13, 0.05f) << "still falls";

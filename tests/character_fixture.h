@@ -1,7 +1,8 @@
 #pragma once
 // A small world for the player character: boxes on platform layers and one character object
 // with a motor, its box, a head probe, an animator and the behaviour, driven frame by frame.
-// FrameWorld alone is the engine and the frame stepping, for suites that build their own character.
+// FrameWorld alone is the engine and the frame stepping, for suites that build their own character;
+// the play scene fixtures (play_fixture.h, game_fixture.h) stand on it too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -36,6 +37,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(kFrame);
     }
+    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
     // Steps until the condition holds (at most maxFrames); returns whether it did.
     bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {

@@ -1,25 +1,18 @@
 #pragma once
-// The whole play scene on a map written for the case: the game's own templates, character,
-// camera and level manager, a level built from the map text (as `castlerun --map` plays it),
-// driven frame by frame with the virtual input.
+// The whole play scene on a map written for the case (TestMap): the game's own templates,
+// character, camera and level manager, a level built from the map text (as `castlerun --map`
+// plays it), driven frame by frame with the virtual input (play_fixture.h).
 //
 //   Play(TestMap(40).Rect("physics", 0, 14, 40, 4).Point("player", 2, 13).Text());
 //   Press("Jump"); Frames(30); EXPECT_TRUE(player->BehaviorState.IsDead);
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "content/GameScene.h"
-#include "content/Scenes.h"
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
-#include "platform/input/VirtualInput.h"
-#include "platform/settings/SettingsStore.h"
+#include "play_fixture.h"
 #include "player/CharacterBehavior.h"
-#include "common/GameManager.h"
 
 namespace game_test {
 
@@ -81,59 +74,19 @@ private:
     std::vector<std::pair<std::string, std::vector<std::string>>> groups_;
 };
 
-class GameWorld : public ::testing::Test {
+// The play scene on a small map: `player` is the character's behaviour.
+class GameWorld : public play_test::PlayWorld {
 protected:
-    static constexpr double kFrame = 1.0 / 60;
-    std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::OpenInMemory();
-    engine::SettingsStore* previousStore = engine::SettingsStore::SetInstance(store.get());
-    engine::Engine engine;
     game::CharacterBehavior* player = nullptr;
 
-    void TearDown() override {
-        game::content::PlayMap(std::nullopt);
-        engine::SettingsStore::SetInstance(previousStore);
-    }
-
     void Play(const std::string& mapText, int level = 1) {
-        store->SetInt("CurrentLevel", level);
-        game::content::PlayMap(game::content::PlayedMap{mapText, "test.tmx", ""});
-        game::RegisterGameScenes(engine);
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        OpenPlayScene(level, mapText);
         engine::GameObject* tagged = engine.scene().FindWithTag("Player");
         ASSERT_NE(tagged, nullptr);
         player = tagged->GetComponent<game::CharacterBehavior>();
         Frames(1);
     }
-
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Step(kFrame);
-    }
-    void Seconds(double s) { Frames(static_cast<int>(s * 60 + 0.5)); }
-    bool FramesUntil(const std::function<bool()>& condition, int maxFrames = 600) {
-        for (int i = 0; i < maxFrames; ++i) {
-            if (condition()) return true;
-            engine.Step(kFrame);
-        }
-        return condition();
-    }
-    engine::VirtualInput& Input() { return engine.GetSystem<engine::VirtualInput>(); }
-    void Press(const std::string& button) { Input().PressButton(button); }
-    void Release(const std::string& button) { Input().ReleaseButton(button); }
-    void Walk(float axis) { Input().SetAxis("Horizontal", axis); }
-
     engine::Vector3 At() const { return player->transform().position(); }
-    // Active objects copied from a template of that name.
-    int Live(const std::string& templateName) {
-        int n = 0;
-        for (const auto& o : engine.scene().objects())
-            if (o->templateName == templateName && o->activeInHierarchy()) ++n;
-        return n;
-    }
-    engine::GameObject* FirstLive(const std::string& templateName) {
-        for (const auto& o : engine.scene().objects())
-            if (o->templateName == templateName && o->activeInHierarchy()) return o.get();
-        return nullptr;
-    }
 };
 
 }  // namespace game_test

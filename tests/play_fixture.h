@@ -1,26 +1,31 @@
 #pragma once
-// The real play scene on a shipped level (or on a map given as text), stepped frame by frame at
-// 60 frames a second, with the character, the camera and the input as a player meets them.
+// The real play scene, stepped frame by frame at 60 frames a second, with the character, the
+// camera and the input as a player meets them, on an in-memory settings store.
+//   PlayWorld   opens the play scene on a shipped level or on a map text (as `castlerun --map`
+//               plays a file) and has the input and the live-object counts;
+//   PlayScene   runs on a shipped level: the character's object, its motor and the camera.
+// Small maps written for a case: game_fixture.h.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
+#include "character_fixture.h"
+#include "shipped_levels.h"
+#include "common/GameManager.h"
 #include "content/GameScene.h"
-#include "level/LevelLoad.h"
+#include "content/Scenes.h"
+#include "enemies/GiveDamageToPlayer.h"
+#include "enemies/Snail.h"
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
-#include "character_fixture.h"
-#include "shipped_levels.h"
-#include "common/GameManager.h"
-#include "enemies/GiveDamageToPlayer.h"
-#include "enemies/Snail.h"
 
 namespace play_test {
 
@@ -34,23 +39,50 @@ inline std::string ShippedMap(int level) {
     return text.str();
 }
 
-class PlayScene : public character_test::FrameWorld {
-protected:
-    void SetUp() override {
-        store = SettingsStore::OpenInMemory();
-        previousStore = SettingsStore::SetInstance(store.get());
-    }
-    void TearDown() override { SettingsStore::SetInstance(previousStore); }
+// An in-memory settings store in place of the player's, for the whole life of the test's engine.
+struct InMemorySettings {
+    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
+    SettingsStore* previousStore = SettingsStore::SetInstance(store.get());
+    ~InMemorySettings() { SettingsStore::SetInstance(previousStore); }
+};
 
+// The settings come first: they outlive the engine.
+class PlayWorld : protected InMemorySettings, public character_test::FrameWorld {
+protected:
+    void TearDown() override { game::content::PlayMap(std::nullopt); }
+
+    // Opens the play scene on level `level`: its shipped map, or `mapText` when given.
+    void OpenPlayScene(int level, const std::string& mapText = "") {
+        store->SetInt("CurrentLevel", level);
+        if (!mapText.empty()) game::content::PlayMap(game::content::PlayedMap{mapText, "test.tmx", ""});
+        game::RegisterGameScenes(engine);
+        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+    }
+
+    VirtualInput& Input() { return engine.GetSystem<VirtualInput>(); }
+    void Press(const std::string& button) { Input().PressButton(button); }
+    void Release(const std::string& button) { Input().ReleaseButton(button); }
+    void Walk(float axis) { Input().SetAxis("Horizontal", axis); }
+
+    // Active objects copied from a template of that name.
+    int Live(const std::string& templateName) {
+        int n = 0;
+        for (const auto& o : engine.scene().objects())
+            if (o->templateName == templateName && o->activeInHierarchy()) ++n;
+        return n;
+    }
+    GameObject* FirstLive(const std::string& templateName) {
+        for (const auto& o : engine.scene().objects())
+            if (o->templateName == templateName && o->activeInHierarchy()) return o.get();
+        return nullptr;
+    }
+};
+
+class PlayScene : public PlayWorld {
+protected:
     // Opens the play scene on level `level`, on `mapText` instead of the shipped map when given.
     void Play(int level, const std::string& mapText = "") {
-        store->SetInt("CurrentLevel", level);
-        engine.RegisterScene("Game", [mapText](Scene& s) {
-            game::content::BuildGameScene(s);
-            if (!mapText.empty())
-                if (GameObject* o = s.Find("LevelLoad")) o->GetComponent<game::LevelLoad>()->mapTextOverride = mapText;
-        });
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        OpenPlayScene(level, mapText);
         player = engine.scene().FindWithTag("Player");
         ASSERT_NE(player, nullptr);
         character = player->GetComponent<CharacterBehavior>();
@@ -72,8 +104,6 @@ protected:
     Vector3 At() const { return player->transform().position(); }
 
     VirtualInput& input = engine.GetSystem<VirtualInput>();
-    std::unique_ptr<SettingsStore> store;
-    SettingsStore* previousStore = nullptr;
     GameObject* player = nullptr;
     CharacterBehavior* character = nullptr;
     CharacterMotor* motor = nullptr;

@@ -39,4 +39,11 @@ protected:
     void Collect(CharacterBehavior& character) override;
 };
 
+// The mushroom item gives the mushroom power; it walks with a SimpleWalk on its own motor, turning
+// at walls (and, with AvoidFalling, at ledges) by mirroring its picture's object.
+class Mushroom : public Collectible {
+protected:
+    void Collect(CharacterBehavior& character) override;
+};
+
 }  // namespace game

@@ -6,12 +6,12 @@
 
 #include "blocks/Block.h"
 #include "blocks/Collectibles.h"
-#include "blocks/Mushroom.h"
 #include "blocks/StandBlock.h"
 #include "common/Layers.h"
 #include "common/ParticleLIfe.h"
-#include "level/LevelFloor.h"
 #include "content/ContentArt.h"
+#include "enemies/SimpleWalk.h"
+#include "level/LevelFloor.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
@@ -103,11 +103,13 @@ engine::Template WalkingMushroom() {
         engine::GameObject* look = o.scene().CreateObject("Look", &o);
         look->transform().SetLocalPosition({0.5f, 0, 0});
         Animated(*look, "objects", "mushroom", 6, false, {0, -1}, kItemOrder);
-        auto* mushroom = o.AddComponent<Mushroom>();
-        mushroom->Speed = BlockTuning::MushroomSpeed;
-        mushroom->GoesRightInitially = true;
-        mushroom->AvoidFalling = false;
-        mushroom->HoleDetectionRaycastLength = 1;
+        o.AddComponent<Mushroom>();
+        auto* walk = o.AddComponent<SimpleWalk>();
+        walk->Speed = BlockTuning::MushroomSpeed;
+        walk->GoesRightInitially = true;
+        walk->AvoidFalling = false;
+        walk->HoleDetectionRaycastLength = 1;
+        walk->look = look;
         o.AddComponent<SwitchOffBelowLevel>();  // off a ledge into a pit
     });
 }

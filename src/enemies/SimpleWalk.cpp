@@ -23,7 +23,7 @@ constexpr engine::Color kYellow{1, 0.92f, 0.016f, 1};
 void SimpleWalk::Awake() {
     _controller = GetComponent<engine::CharacterMotor>();
     _direction = GoesRightInitially ? engine::Vector2{1, 0} : engine::Vector2{-1, 0};
-    _animator = GetComponent<engine::Animator>();
+    _animator = gameObject().GetComponentInChildren<engine::Animator>();
     if (waitingPlayer) target = scene().FindWithTag("Player");
     currentSpeed = Speed;
 }
@@ -57,10 +57,11 @@ void SimpleWalk::CheckForWalls() {
 }
 
 void SimpleWalk::CheckForHoles() {
-    auto* box = GetComponent<engine::BoxCollider2D>();
-    float halfWidth = box ? std::fabs(box->size().x * transform().lossyScale().x) * 0.5f : 0;
+    engine::BoxCollider2D* box = _controller->BoxCollider();
+    if (!box) return;
+    engine::Rect bounds = box->Bounds();
     engine::Vector3 p = transform().position();
-    engine::Vector2 origin{p.x + _direction.x * (HoleDetectionOffset.x + halfWidth),
+    engine::Vector2 origin{bounds.center().x + _direction.x * (HoleDetectionOffset.x + std::fabs(bounds.width) * 0.5f),
                            p.y + HoleDetectionOffset.y - transform().localScale().y * 0.5f};
     auto hit = MMDebug::RayCast(origin, engine::Vector2::Down(), HoleDetectionRaycastLength,
                                 engine::LayerMask::GetMask({"Platforms"}), kYellow, true);
@@ -69,8 +70,9 @@ void SimpleWalk::CheckForHoles() {
 
 void SimpleWalk::ChangeDirection() {
     _direction = _direction * -1.0f;
-    engine::Vector3 s = transform().localScale();
-    transform().SetLocalScale({-s.x, s.y, s.z});
+    engine::Transform& turned = look ? look->transform() : transform();
+    engine::Vector3 s = turned.localScale();
+    turned.SetLocalScale({-s.x, s.y, s.z});
 }
 
 }  // namespace game

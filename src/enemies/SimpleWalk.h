@@ -1,7 +1,10 @@
 #pragma once
 // A patrol walker on a CharacterMotor: walks at currentSpeed, turns at walls and (AvoidFalling)
 // at the edge of its ground, and (waitingPlayer) stands still until the player is less than one
-// view width away. A turn mirrors the object. The shell enemy drives it.
+// view width away. The enemies walk with it (the shell enemy drives it), and so does the mushroom
+// item. A turn mirrors `look`: the object itself, unless the template names the object of its
+// picture (the mushroom's body sits in its cell beside the object's corner, and mirroring the whole
+// object would swing it across that corner). The edge probe starts beside the motor's box.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -27,6 +30,7 @@ public:
     engine::Ref<engine::Animator> _animator;
     bool waitingPlayer = false;  // template data
     engine::Ref<engine::GameObject> target;
+    engine::Ref<engine::GameObject> look;  // template data: what a turn mirrors; null = the object
 
     void Awake() override;
     void Update() override;
