@@ -230,6 +230,26 @@ TEST_F(SettingsStoreTest, OddRowsReadAsUnsetWithoutLosingTheRest) {
     EXPECT_EQ(SettingsStore::Open(dir.string())->GetInt("Level"), 3);
 }
 
+// A good file that SQLite will only read (its header names a newer write format): its progress is
+// played with from memory and the file stays as it is, not set aside.
+TEST_F(SettingsStoreTest, AFileSqliteCanOnlyReadKeepsItsProgressAndStaysInPlace) {
+    Sql(db,
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "INSERT INTO settings VALUES ('Level', 4), ('Coin', 250)");
+    std::string bytes = ReadAll(db);
+    bytes[18] = 10;  // the write format version; the read version stays 1
+    WriteAll(db, bytes);
+    auto s = SettingsStore::Open(dir.string());
+    EXPECT_FALSE(s->persistent());
+    EXPECT_EQ(s->GetInt("Level"), 4);
+    EXPECT_FALSE(s->SetInt("Coin", 1234)) << "not saved";
+    EXPECT_EQ(s->GetInt("Coin"), 1234);
+    s.reset();
+    EXPECT_TRUE(ReadAll(db) == bytes) << "the file was changed";
+    EXPECT_TRUE(SetAsideFiles(dir).empty());
+    EXPECT_NE(logged.find("kept in memory"), std::string::npos) << logged;
+}
+
 TEST_F(SettingsStoreTest, UnwritableFolderGivesAStoreInMemory) {
     WriteAll(dir / "plainfile", "x");
     auto s = SettingsStore::Open((dir / "plainfile" / "sub").string());

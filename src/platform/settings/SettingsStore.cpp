@@ -235,7 +235,7 @@ SettingsStore::FileState ReadSettings(sqlite3* db, const std::string& path,
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return fail(rc, "cannot read");
     if (shape != "key* value ") {
-        problem = "wrong schema (table \"settings\" has columns: " + shape + ")";
+        problem = "wrong schema (table \"settings\" has columns: " + Printable(shape, 200) + ")";
         return SettingsStore::FileState::Damaged;
     }
 
@@ -286,6 +286,12 @@ SettingsStore::FileState SettingsStore::PrepareWrites(std::string& problem) {
         problem = what + ": " + ErrorText(db_, code);
         return IsDamage(code) ? FileState::Damaged : FileState::Unreachable;
     };
+    // SQLite opens some good files for reading only (a newer file format version in the header, a
+    // read-only file): their values are played with from memory, and nothing is set aside.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        problem = "SQLite can only read this file";
+        return FileState::Unreachable;
+    }
     const char* mode = journal_ == SettingsJournal::Wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE";
     int rc = sqlite3_exec(db_, mode, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, "cannot set the journal mode");
