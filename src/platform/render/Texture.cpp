@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -52,10 +54,59 @@ std::shared_ptr<Texture> Texture::FromSurface(SDL_Surface* surface, std::string 
     return t;
 }
 
+namespace {
+// Width and height from a PNG file's header, without decoding it; false for anything else.
+bool PngSize(const std::string& path, int& w, int& h) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[24];
+    bool ok = std::fread(head, 1, sizeof head, f) == sizeof head;
+    std::fclose(f);
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (!ok || std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto big = [&](int at) { return head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]; };
+    w = big(16);
+    h = big(20);
+    return w > 0 && h > 0 && w <= 16384 && h <= 16384;
+}
+}  // namespace
+
+SDL_Surface* Texture::Pixels() const {
+    if (surface_ || pending_.empty()) return surface_;
+    std::string path;
+    path.swap(pending_);  // one try
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        Log::Error("cannot load image " + path + ": " + IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (rgba != s) SDL_FreeSurface(s);
+    if (!rgba || rgba->w != width_ || rgba->h != height_) {
+        Log::Error("cannot load image " + path + ": it is not the picture its header announced");
+        if (rgba) SDL_FreeSurface(rgba);
+        return nullptr;
+    }
+    surface_ = rgba;
+    return surface_;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
     auto& cache = Cache();
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
+    // A PNG is decoded when its pixels are first needed: a level knows many pictures (every
+    // background style) and shows few of them.
+    int w = 0, h = 0;
+    if (PngSize(path, w, h)) {
+        auto t = std::shared_ptr<Texture>(new Texture());
+        t->width_ = w;
+        t->height_ = h;
+        t->name_ = path;
+        t->pending_ = path;
+        cache[path] = t;
+        return t;
+    }
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {
         Log::Error("cannot load image " + path + ": " + IMG_GetError());
@@ -78,19 +129,19 @@ std::shared_ptr<Texture> Texture::Solid(int width, int height, Color c) {
 void Texture::ClearCache() { Cache().clear(); }
 
 uint32_t Texture::Pixel(int x, int y) const {
-    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                               static_cast<size_t>(y) * surface_->pitch)[x];
+    if (!Pixels() || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    Uint32 p = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(Pixels()->pixels) +
+                                               static_cast<size_t>(y) * Pixels()->pitch)[x];
     Uint8 r, g, b, a;
-    SDL_GetRGBA(p, surface_->format, &r, &g, &b, &a);
+    SDL_GetRGBA(p, Pixels()->format, &r, &g, &b, &a);
     return static_cast<uint32_t>(r) << 24 | static_cast<uint32_t>(g) << 16 | static_cast<uint32_t>(b) << 8 | a;
 }
 
 std::shared_ptr<Texture> Texture::Recoloured(int x, int y, int w, int h,
                                              const std::vector<std::pair<uint32_t, uint32_t>>& replacements,
                                              std::string name) const {
-    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return nullptr;
-    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface_->format->format);
+    if (!Pixels() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return nullptr;
+    SDL_Surface* copy = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, Pixels()->format->format);
     if (!copy) return nullptr;
     auto native = [&](uint32_t rgba) {
         return SDL_MapRGBA(copy->format, static_cast<Uint8>(rgba >> 24), static_cast<Uint8>(rgba >> 16),
@@ -99,8 +150,8 @@ std::shared_ptr<Texture> Texture::Recoloured(int x, int y, int w, int h,
     std::vector<std::pair<Uint32, Uint32>> swaps;
     for (const auto& [from, to] : replacements) swaps.emplace_back(native(from), native(to));
     for (int row = 0; row < h; ++row) {
-        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                           static_cast<size_t>(y + row) * surface_->pitch) + x;
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(Pixels()->pixels) +
+                                                           static_cast<size_t>(y + row) * Pixels()->pitch) + x;
         Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(copy->pixels) + static_cast<size_t>(row) * copy->pitch);
         for (int col = 0; col < w; ++col) {
             out[col] = in[col];
@@ -115,7 +166,7 @@ std::shared_ptr<Texture> Texture::Recoloured(int x, int y, int w, int h,
 }
 
 std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth, int toHeight) {
-    if (!surface_ || w <= 0 || h <= 0 || toWidth <= 0 || toHeight <= 0) return nullptr;
+    if (!Pixels() || w <= 0 || h <= 0 || toWidth <= 0 || toHeight <= 0) return nullptr;
     ScaledKey key{x, y, w, h, toWidth, toHeight};
     for (size_t i = scaled_.size(); i-- > 0;)
         if (scaled_[i].first == key) return scaled_[i].second;
@@ -129,14 +180,14 @@ std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth
     }
     askedOnce_.erase(asked);
     if (scaled_.size() >= kMaxScaled) scaled_.erase(scaled_.begin(), scaled_.begin() + kMaxScaled / 2);
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, toWidth, toHeight, 32, surface_->format->format);
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, toWidth, toHeight, 32, Pixels()->format->format);
     if (!out) return nullptr;
     SDL_BlendMode mode;
-    SDL_GetSurfaceBlendMode(surface_, &mode);
-    SDL_SetSurfaceBlendMode(surface_, SDL_BLENDMODE_NONE);  // a plain stretched copy
+    SDL_GetSurfaceBlendMode(Pixels(), &mode);
+    SDL_SetSurfaceBlendMode(Pixels(), SDL_BLENDMODE_NONE);  // a plain stretched copy
     SDL_Rect from{x, y, w, h}, to{0, 0, toWidth, toHeight};
-    int rc = SDL_BlitScaled(surface_, &from, out, &to);
-    SDL_SetSurfaceBlendMode(surface_, mode);
+    int rc = SDL_BlitScaled(Pixels(), &from, out, &to);
+    SDL_SetSurfaceBlendMode(Pixels(), mode);
     if (rc != 0) {
         SDL_FreeSurface(out);
         return nullptr;
@@ -147,17 +198,17 @@ std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth
 }
 
 uint8_t Texture::AlphaOf(int x, int y, int w, int h) {
-    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return 0;
+    if (!Pixels() || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return 0;
     uint64_t key = static_cast<uint64_t>(x & 0xFFFF) | static_cast<uint64_t>(y & 0xFFFF) << 16 |
                    static_cast<uint64_t>(w & 0xFFFF) << 32 | static_cast<uint64_t>(h & 0xFFFF) << 48;
     auto it = alpha_.find(key);
     if (it != alpha_.end()) return it->second;
     uint8_t kind = kAllOpaque | kAllHard;
-    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
-    const Uint32 amask = surface_->format->Amask;
+    if (SDL_MUSTLOCK(Pixels())) SDL_LockSurface(Pixels());
+    const Uint32 amask = Pixels()->format->Amask;
     for (int row = y; row < y + h && kind & kAllHard; ++row) {
-        const Uint32* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
-                                                             static_cast<size_t>(row) * surface_->pitch);
+        const Uint32* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(Pixels()->pixels) +
+                                                             static_cast<size_t>(row) * Pixels()->pitch);
         for (int col = x; col < x + w; ++col) {
             Uint32 a = line[col] & amask;
             if (a == amask) continue;
@@ -168,7 +219,7 @@ uint8_t Texture::AlphaOf(int x, int y, int w, int h) {
             }
         }
     }
-    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    if (SDL_MUSTLOCK(Pixels())) SDL_UnlockSurface(Pixels());
     alpha_.emplace(key, kind);
     return kind;
 }
@@ -189,7 +240,7 @@ SDL_Surface* Mirrored(SDL_Surface* s, bool mirrorX, bool mirrorY) {
 }  // namespace
 
 SDL_Texture* Texture::Upload(SDL_Renderer* renderer, unsigned serial, unsigned variant) {
-    if (!surface_ || !renderer || variant >= kVariantCount) return nullptr;
+    if (!Pixels() || !renderer || variant >= kVariantCount) return nullptr;
     if (uploadedFor_ != serial) {
         ReleaseUpload();
         uploadedFor_ = serial;
@@ -197,10 +248,10 @@ SDL_Texture* Texture::Upload(SDL_Renderer* renderer, unsigned serial, unsigned v
     SDL_Texture*& t = uploaded_[variant];
     if (t) return t;
     bool mirrorX = variant & kMirrorX, mirrorY = variant & kMirrorY;
-    SDL_Surface* pixels = surface_;
-    if (mirrorX || mirrorY) pixels = Mirrored(surface_, mirrorX, mirrorY);
+    SDL_Surface* pixels = Pixels();
+    if (mirrorX || mirrorY) pixels = Mirrored(Pixels(), mirrorX, mirrorY);
     if (pixels) t = SDL_CreateTextureFromSurface(renderer, pixels);
-    if (pixels && pixels != surface_) SDL_FreeSurface(pixels);
+    if (pixels && pixels != Pixels()) SDL_FreeSurface(pixels);
     if (!t) {
         Log::Error("cannot upload texture " + name_ + ": " + SDL_GetError());
         return nullptr;

@@ -38,7 +38,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
-    SDL_Surface* surface() const { return surface_; }
+    SDL_Surface* surface() const { return Pixels(); }
 
     // Copies a software renderer draws fastest: mirrored pixels (a plain copy instead of a
     // rotation pass) and an unblended one for rectangles without transparent pixels.
@@ -67,7 +67,9 @@ private:
     void ReleaseUpload();
     enum : uint8_t { kAllOpaque = 1, kAllHard = 2 };
     uint8_t AlphaOf(int x, int y, int w, int h);
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* Pixels() const;  // decodes a picture loaded from a file on first use
+    mutable SDL_Surface* surface_ = nullptr;
+    mutable std::string pending_;  // the file still to decode
     std::array<SDL_Texture*, kVariantCount> uploaded_{};
     unsigned uploadedFor_ = 0;
     std::unordered_map<uint64_t, uint8_t> alpha_;  // per rectangle: kAllOpaque, kAllHard
