@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/settings/SettingsStore.h"
 #include "common/AudioManager.h"
+#include "common/LevelControl.h"
 
 using namespace engine;
 using game::AudioManager;
@@ -169,6 +170,14 @@ TEST_F(AudioManagerTest, OneManagerSurvivesSceneLoadsWithItsSourcesAndMusic) {
     EXPECT_TRUE(manager->mainMusic->isPlaying());
 }
 
+// Replay, the next level or home while in the bonus area: the new scene has the main music.
+TEST_F(AudioManagerTest, TheBonusMusicEndsWithItsScene) {
+    manager->PlayBonusMusic();
+    Load("Game");
+    EXPECT_EQ(manager->mainMusic->clip, manager->mainMusicMfx);
+    EXPECT_TRUE(manager->mainMusic->isPlaying());
+}
+
 TEST_F(AudioManagerTest, SoundSwitchMutesAllFourSourcesAcrossSceneLoads) {
     manager->OffSound();
     Load("Game");
@@ -188,6 +197,26 @@ TEST_F(AudioManagerTest, SoundSwitchMutesAllFourSourcesAcrossSceneLoads) {
     manager->PlayCharacterHitBlock();
     ASSERT_EQ(Heard().size(), 1u);
     EXPECT_EQ(Heard()[0].clip, "characterHitBlock");
+}
+
+// A death in the bonus area respawns the player in the level, to the level's music.
+TEST(AudioManagerInGame, ARespawnAfterADeathInTheBonusAreaBringsTheMainMusicBack) {
+    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
+    store->SetInt("CurrentLevel", 1);
+    SettingsStore* previous = SettingsStore::SetInstance(store.get());
+    {
+        Engine engine;
+        game::RegisterGameScenes(engine);
+        ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        engine.Step(kFrame);
+        AudioManager* audio = AudioManager::Instance();
+        audio->PlayBonusMusic();
+        game::LevelControl::Instance()->KillPlayer();
+        for (int i = 0; i < 3 * 60; ++i) engine.Step(kFrame);
+        EXPECT_EQ(audio->mainMusic->clip, audio->mainMusicMfx);
+        EXPECT_TRUE(audio->mainMusic->isPlaying());
+    }
+    SettingsStore::SetInstance(previous);
 }
 
 // The real play scene, loaded twice in a row, as Replay and NextLevel do.

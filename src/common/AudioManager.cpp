@@ -8,7 +8,9 @@ namespace game {
 
 void AudioManager::Awake() {
     if (instance && instance.get() != this) {
-        // Not the first: leave before anything on this object starts to play.
+        // Not the first, so a new scene has started: the bonus area's music ends with its scene.
+        instance->BackToMainMusic();
+        // Leave before anything on this object starts to play.
         gameObject().SetActive(false);
         scene().Destroy(&gameObject());
         return;
@@ -58,6 +60,10 @@ void AudioManager::SwitchMusic(const engine::AudioClipRef& clip) {
 
 void AudioManager::PlayMainMusic() { SwitchMusic(mainMusicMfx); }
 void AudioManager::PlayBonusMusic() { SwitchMusic(bonusMusicMfx); }
+
+void AudioManager::BackToMainMusic() {
+    if (engine::AudioSource* music = mainMusic.get(); music && music->clip != mainMusicMfx) PlayMainMusic();
+}
 
 void AudioManager::MuteAll(bool mute) {
     for (auto* source : {&characterSound, &mainMusic, &enemySound, &obstacleSound})

@@ -53,6 +53,9 @@ public:
     // Music: stop, change the clip, play from the start.
     void PlayMainMusic();
     void PlayBonusMusic();
+    // The main music again if the bonus music plays, else nothing (it runs on): a new scene and a
+    // respawn are always outside the bonus area.
+    void BackToMainMusic();
 
     // Ends the mute of PlayOutOfTime (level start, continue, respawn); with the sound switch off
     // the music stays silent.

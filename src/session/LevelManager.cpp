@@ -43,7 +43,10 @@ void LevelManager::SpawnPlayer() {
     engine::Log::Info("ratio ");
     CameraController* camera = GameManager::_camera.get();
     if (camera) camera->FollowsPlayer = true;
-    if (AudioManager* audio = AudioManager::Instance()) audio->UnmuteMusic();
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->UnmuteMusic();
+        audio->BackToMainMusic();  // also after a death in the bonus area
+    }
     engine::Vector3 c = Instance ? Instance->currentCheckPoint : currentCheckPoint;
     if (camera) {
         float w = camera->CameraBounds.size().x;
