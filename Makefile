@@ -5,7 +5,7 @@ ARGS ?=
 # Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test bench fuzz web clean
+.PHONY: all deps build run test bench fuzz perf web clean
 
 all: build
 
@@ -38,6 +38,12 @@ bench: deps $(BUILD)/Makefile
 	cmake -S . -B $(BUILD) -DCASTLE_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target castle_bench
 	$(BUILD)/castle_bench
+
+# Speed in a window (Xvfb, software renderer) and headless, against the goals; see scripts/perf.
+perf: deps $(BUILD)/Makefile
+	cmake -S . -B $(BUILD) -DCASTLE_BENCH=ON $(CMAKE_ARGS) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target castlerun castle_bench
+	/usr/bin/python3 scripts/perf --build $(BUILD)
 
 # Fuzzes every reader of outside input for FUZZ_SECONDS each (clang, libFuzzer, sanitizers).
 FUZZ_SECONDS ?= 600

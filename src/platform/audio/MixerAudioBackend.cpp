@@ -158,12 +158,16 @@ private:
 
 }  // namespace
 
+constexpr int kMixRate = 22050;
+
 std::unique_ptr<AudioBackend> OpenMixerAudioBackend(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
     }
-    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The game's sounds are all 22050 Hz mono: mixed at that rate they are kept as they are
+    // instead of four times over (44.1 kHz stereo), and SDL converts the mix for the device.
+    if (Mix_OpenAudio(kMixRate, AUDIO_S16SYS, 1, 512) != 0) {
         if (error) *error = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;

@@ -95,7 +95,8 @@ void Engine::FixedStep() {
     for (bool first : {true, false})
         for (size_t i = 0; i < n; ++i) {
             Component* c = comps[i];
-            if (c && c->fixedStepFirst_ == first && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+            if (c && c->fixedStepFirst_ == first && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled())
+                c->FixedUpdate();
         }
     EachSystem(&EngineSystem::AfterFixedUpdate);
     routines_->ResumeFixed();
@@ -121,6 +122,8 @@ void Engine::Step(double frameSeconds) {
     time_.time_ += time_.deltaTime_;
 
     RunPendingStarts();
+    for (GameObject* root : scene_->UpdateSleep())
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systems_[systemOrder_[i]]->SleepChanged(*root, root->asleep());
 
     // Fixed steps as often as game time requires, never more than the cap.
     time_.fixedAccumulator_ += time_.deltaTime_;
@@ -143,13 +146,13 @@ void Engine::Step(double frameSeconds) {
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled()) c->Update();
     }
     routines_->ResumeFrame();
     n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 
     scene_->RemovePending();

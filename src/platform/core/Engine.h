@@ -26,6 +26,7 @@ public:
     virtual void BeforeUpdate() {}      // once per frame, before Update
     virtual void EndOfFrame() {}        // once per frame, after removals
     virtual void BeforeSceneUnload() {}
+    virtual void SleepChanged(GameObject& /*root*/, bool /*asleep*/) {}  // a root fell asleep or woke
 };
 
 struct EngineOptions {

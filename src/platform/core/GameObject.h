@@ -22,6 +22,12 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
     std::string templateName;  // the template this object was copied from ("" when none)
+    // Whether the object sleeps while far from the view: its components get no updates, its
+    // routines wait and its colliders leave the physics world until the view comes near again.
+    // Copies of templates (what a level places) do, unless their template says otherwise;
+    // objects made otherwise (the player, the camera, managers) never sleep.
+    bool sleepsOutOfView = false;
+    bool asleep() const { return asleep_; }  // this object or the root it belongs to is asleep
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -58,6 +64,7 @@ private:
     bool destroyed_ = false;
     bool constructing_ = false;
     bool survivesLoad_ = false;
+    bool asleep_ = false;
     std::vector<std::unique_ptr<Component>> components_;
 };
 

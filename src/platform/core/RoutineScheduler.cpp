@@ -100,6 +100,7 @@ void RoutineScheduler::ResumeReady(bool fixedPass) {
     for (size_t i = 0; i < n; ++i) {
         RoutineEntry& e = *entries_[i];
         if (e.stopped || e.root.done()) continue;
+        if (e.owner && e.owner->gameObject().asleep()) continue;  // waits until its object wakes
         if (!Ready(Leaf(e.root).promise(), fixedPass)) continue;
         Resume(e);
         if (e.root.done()) Stop(&e);

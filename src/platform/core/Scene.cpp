@@ -1,5 +1,7 @@
 #include "platform/core/Scene.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -23,6 +25,7 @@ GameObject* Scene::Instantiate(const Template& t, Vector3 position, float rotati
     if (!t) return nullptr;
     GameObject* o = CreateObject(t.name, parent);
     o->templateName = t.name;
+    o->sleepsOutOfView = true;  // the template may say otherwise
     o->constructing_ = true;
     t.build(*o);
     o->constructing_ = false;
@@ -30,6 +33,28 @@ GameObject* Scene::Instantiate(const Template& t, Vector3 position, float rotati
     o->transform().SetRotation(rotation);
     if (!building_ && o->activeInHierarchy()) Activate(*o);
     return o;
+}
+
+std::vector<GameObject*> Scene::UpdateSleep() {
+    std::vector<GameObject*> changed;
+    if (!hasAwakeArea_) return changed;
+    // A little further out to fall asleep than to wake, so that an object on the edge does not
+    // flip every frame. The object's scale stands for its size: a stretched one (water) reaches far.
+    for (auto& owned : objects_) {
+        GameObject* o = owned.get();
+        if (!o->sleepsOutOfView || o->parent() || o->destroyed_) continue;
+        Vector3 p = o->transform().position(), s = o->transform().localScale();
+        float margin = kAwakeMargin + (o->asleep_ ? 0.0f : 4.0f);
+        float halfW = std::fabs(s.x) / 2, halfH = std::fabs(s.y) / 2;
+        bool far = p.x + halfW < awakeArea_.xMin() - margin || p.x - halfW > awakeArea_.xMax() + margin ||
+                   p.y + halfH < awakeArea_.yMin() - margin || p.y - halfH > awakeArea_.yMax() + margin;
+        if (far == o->asleep_) continue;
+        std::vector<GameObject*> hierarchy;
+        CollectHierarchy(*o, hierarchy);
+        for (GameObject* g : hierarchy) g->asleep_ = far;
+        changed.push_back(o);
+    }
+    return changed;
 }
 
 void Scene::CollectHierarchy(GameObject& root, std::vector<GameObject*>& out) {
@@ -143,6 +168,10 @@ std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
 
 void Scene::RemovePending() {
     RoutineScheduler& routines = engine_.routines();
+    if (!pendingRemoval_) {  // most frames remove nothing: no pass over every object
+        routines.Collect();
+        return;
+    }
     // Callbacks below may ask for more removals; those are handled in the same pass.
     while (pendingRemoval_) {
         pendingRemoval_ = false;

@@ -37,6 +37,14 @@ public:
     template <class T> std::vector<T*> FindComponents() const;
 
     int objectCount() const { return static_cast<int>(objects_.size()); }
+
+    // Where the game is being played (the main camera's view): objects that sleep out of view
+    // sleep beyond kAwakeMargin of it, some eight views away. That is wider than any level
+    // shipped so far (250 cells at most), so those play as they were made, every enemy on its
+    // way from the start; in a longer level what lies beyond that band costs next to nothing.
+    // Until an area is set nothing sleeps.
+    static constexpr float kAwakeMargin = 256;
+    void SetAwakeArea(const Rect& view) { awakeArea_ = view; hasAwakeArea_ = true; }
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
 private:
@@ -56,6 +64,8 @@ private:
     void RemovePending();  // end of frame
     void RemoveNow(GameObject* object);
     void Unload();         // everything except the survivors
+    // Puts roots to sleep or wakes them by the awake area; returns those that changed.
+    std::vector<GameObject*> UpdateSleep();
 
     Engine& engine_;
     std::string name_;
@@ -64,6 +74,8 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once removed
     std::vector<Component*> pendingStart_;
+    Rect awakeArea_;
+    bool hasAwakeArea_ = false;
 };
 
 template <class T> T* Scene::FindComponent() const {

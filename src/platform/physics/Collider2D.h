@@ -55,8 +55,8 @@ public:
     bool moving() const { return moving_; }
     void SetMoving(bool moving);
 
-    // In the physics world right now (enabled, active, not removed).
-    bool inWorld() const { return body_ != nullptr; }
+    // In the physics world right now (enabled, active, awake, not removed).
+    bool inWorld() const { return body_ != nullptr && !gameObject().asleep(); }
     uint32_t colliderId() const { return id_; }
 
     // The outline pieces in local space.

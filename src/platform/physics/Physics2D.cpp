@@ -218,7 +218,7 @@ void Physics2D::DeliverDeferred() {
 }
 
 void Physics2D::SyncCollider(Collider2D& c) {
-    if (!c.body_) return;
+    if (!c.body_ || !c.body_->IsEnabled()) return;
     ColliderPose pose = PoseOf(c.gameObject().transform());
     if (!(pose.scale == c.syncedScale_)) {
         c.syncedScale_ = pose.scale;
@@ -269,6 +269,14 @@ void Physics2D::BeforeUpdate() {
 
 void Physics2D::BeforeSceneUnload() { quiet_ = true; }
 
+void Physics2D::SleepChanged(GameObject& root, bool asleep) {
+    for (auto* c : root.GetComponentsInChildren<Collider2D>(true)) {
+        if (!c->body_) continue;
+        c->body_->SetEnabled(!asleep);
+        if (!asleep) SyncCollider(*c);
+    }
+}
+
 uint64_t Physics2D::Key(const Collider2D& a, const Collider2D& b) {
     uint64_t x = a.id_, y = b.id_;
     if (x > y) std::swap(x, y);
@@ -313,8 +321,15 @@ void Physics2D::UpdateOverlaps() {
     std::vector<Pending> events;
     // Ended overlaps (sorted for a repeatable order).
     std::vector<uint64_t> endedKeys;
-    for (auto& [key, o] : overlaps_)
-        if (!std::binary_search(now.begin(), now.end(), Found{key, nullptr, nullptr})) endedKeys.push_back(key);
+    for (auto& [key, o] : overlaps_) {
+        if (std::binary_search(now.begin(), now.end(), Found{key, nullptr, nullptr})) continue;
+        // Two sleeping sides keep their overlap: they wake to find it as they left it. With an
+        // awake side (the player leaving) it ends as any other.
+        Collider2D* a = o.a.get();
+        Collider2D* b = o.b.get();
+        if (a && b && a->gameObject().asleep() && b->gameObject().asleep()) continue;
+        endedKeys.push_back(key);
+    }
     std::sort(endedKeys.begin(), endedKeys.end());
     for (uint64_t key : endedKeys) {
         events.push_back({Event::Exit, key, overlaps_[key]});

@@ -96,6 +96,8 @@ public:
     void AfterFixedUpdate() override;
     void BeforeUpdate() override;
     void BeforeSceneUnload() override;
+    // A sleeping object's colliders leave the world; what they overlapped stays as it was.
+    void SleepChanged(GameObject& root, bool asleep) override;
 
 private:
     friend class Collider2D;

@@ -286,7 +286,7 @@ void AnimatorSystem::EndOfFrame() {
         Animator* a = animators_[i].get();
         if (!a) continue;
         animators_[keep++] = animators_[i];
-        if (a->isActiveAndEnabled() && !a->gameObject().isDestroyed()) a->Advance(dt);
+        if (!a->gameObject().asleep() && a->isActiveAndEnabled() && !a->gameObject().isDestroyed()) a->Advance(dt);
     }
     animators_.resize(keep);
 }

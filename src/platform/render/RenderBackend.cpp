@@ -37,6 +37,8 @@ public:
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         fullscreen_ = o.fullscreen;
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~WindowBackend() override {
         Retire();
@@ -61,12 +63,16 @@ public:
         else Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
     }
     bool fullscreen() const override { return fullscreen_; }
+    // SDL's software renderer draws into the window's own surface (made anew on a resize), which
+    // the frame can then be written into directly, as offscreen.
+    SDL_Surface* target() const override { return software_ ? SDL_GetWindowSurface(window_) : nullptr; }
 
 private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::string error_;
     bool fullscreen_ = false;
+    bool software_ = false;
 };
 
 // SDL's software renderer drawing into a surface: no display, pixels always readable.

@@ -32,7 +32,7 @@ public:
     virtual void SetFullscreen(bool /*on*/) {}
     virtual bool fullscreen() const { return false; }
     virtual SDL_Window* window() const { return nullptr; }
-    // The pixels a software renderer draws into, when the backend owns them (offscreen); null
+    // The pixels a software renderer draws into (offscreen, or a window drawn in software); null
     // otherwise. Write to it only after SDL_RenderFlush.
     virtual SDL_Surface* target() const { return nullptr; }
     // Copies the current target (before presenting) into a new RGBA surface; null on failure.

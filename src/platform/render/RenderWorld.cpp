@@ -50,4 +50,8 @@ Camera* RenderWorld::MainCamera() {
     return nullptr;
 }
 
+void RenderWorld::EndOfFrame() {
+    if (Camera* camera = MainCamera()) engine_.scene().SetAwakeArea(camera->ViewRect());
+}
+
 }  // namespace engine

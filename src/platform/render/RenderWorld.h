@@ -30,6 +30,8 @@ public:
     std::vector<Canvas*> CanvasesInDrawOrder();
     Camera* MainCamera();  // first active and enabled camera, or null
     Engine& engine() { return engine_; }
+    // Where the main camera looks is where the game is played: far from it, objects sleep.
+    void EndOfFrame() override;
 
 private:
     Engine& engine_;

@@ -76,8 +76,9 @@ public:
             int W = static_cast<int>(w), H = static_cast<int>(h);
             float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
             bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
+            bool hard = alpha == 255 && texture->HardEdged(src.x, src.y, src.w, src.h);
             bool modulated = alpha != 255 || red != 255 || green != 255 || blue != 255;
-            if (StretchedCopyMatches(x, y, W, H, opaque, modulated, view_, targetW_, targetH_)) {
+            if (StretchedCopyMatches(x, y, W, H, hard, modulated, view_, targetW_, targetH_)) {
                 stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
                     texture = stretched.get();
@@ -222,8 +223,9 @@ public:
                 } else if (software_ && !d && !flip) {
                     bool white = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
                     bool opaque = white && source->Opaque(src.x, src.y, src.w, src.h);
+                    bool hard = white && source->HardEdged(src.x, src.y, src.w, src.h);
                     if (StretchedCopyMatches(static_cast<float>(view_.x + dst.x), static_cast<float>(view_.y + dst.y),
-                                             dst.w, dst.h, opaque, !white, view_, targetW_, targetH_)) {
+                                             dst.w, dst.h, hard, !white, view_, targetW_, targetH_)) {
                         if (Texture* t = source->Scaled(src.x, src.y, src.w, src.h, dst.w, dst.h).get()) {
                             drawn = t;
                             src = {0, 0, dst.w, dst.h};

@@ -15,7 +15,10 @@ namespace engine {
 
 SoftwareTarget::SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, const PixelRect& view)
     : view_(view) {
-    if (renderer && surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+    // A window's surface is often RGB888: the same bytes, with the alpha byte unused by the screen.
+    bool format = surface && (surface->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                              surface->format->format == SDL_PIXELFORMAT_RGB888);
+    if (renderer && format && !SDL_MUSTLOCK(surface)) {
         renderer_ = renderer;
         surface_ = surface;
     }

@@ -13,7 +13,7 @@ namespace engine {
 class SoftwareTarget {
 public:
     SoftwareTarget() = default;
-    // Usable when `surface` is the 32-bit ARGB surface the software renderer `renderer` draws into;
+    // Usable when `surface` is the 32-bit ARGB (or RGB) surface the software renderer `renderer` draws into;
     // `view` is the game view (the clip) in its pixels.
     SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, const PixelRect& view);
     bool ok() const { return surface_ != nullptr; }

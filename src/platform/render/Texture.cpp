@@ -146,27 +146,31 @@ std::shared_ptr<Texture> Texture::Scaled(int x, int y, int w, int h, int toWidth
     return t;
 }
 
-bool Texture::Opaque(int x, int y, int w, int h) {
-    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return false;
+uint8_t Texture::AlphaOf(int x, int y, int w, int h) {
+    if (!surface_ || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > width_ || y + h > height_) return 0;
     uint64_t key = static_cast<uint64_t>(x & 0xFFFF) | static_cast<uint64_t>(y & 0xFFFF) << 16 |
                    static_cast<uint64_t>(w & 0xFFFF) << 32 | static_cast<uint64_t>(h & 0xFFFF) << 48;
-    auto it = opaque_.find(key);
-    if (it != opaque_.end()) return it->second;
-    bool opaque = true;
+    auto it = alpha_.find(key);
+    if (it != alpha_.end()) return it->second;
+    uint8_t kind = kAllOpaque | kAllHard;
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     const Uint32 amask = surface_->format->Amask;
-    for (int row = y; row < y + h && opaque; ++row) {
+    for (int row = y; row < y + h && kind & kAllHard; ++row) {
         const Uint32* line = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface_->pixels) +
                                                              static_cast<size_t>(row) * surface_->pitch);
-        for (int col = x; col < x + w; ++col)
-            if ((line[col] & amask) != amask) {
-                opaque = false;
+        for (int col = x; col < x + w; ++col) {
+            Uint32 a = line[col] & amask;
+            if (a == amask) continue;
+            kind &= static_cast<uint8_t>(~kAllOpaque);
+            if (a != 0) {
+                kind = 0;
                 break;
             }
+        }
     }
     if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
-    opaque_.emplace(key, opaque);
-    return opaque;
+    alpha_.emplace(key, kind);
+    return kind;
 }
 
 namespace {

@@ -47,7 +47,9 @@ public:
     // The renderer's copy, made on first use (internal to the renderer).
     SDL_Texture* Upload(SDL_Renderer* renderer, unsigned rendererSerial, unsigned variant = kPlain);
     // Whether every pixel of the rectangle is fully opaque; worked out once per rectangle.
-    bool Opaque(int x, int y, int w, int h);
+    bool Opaque(int x, int y, int w, int h) { return AlphaOf(x, y, w, h) & kAllOpaque; }
+    // Whether every pixel of the rectangle is fully opaque or fully clear (hard-edged pixel art).
+    bool HardEdged(int x, int y, int w, int h) { return AlphaOf(x, y, w, h) & kAllHard; }
     // One pixel as 0xRRGGBBAA; 0 outside the picture.
     uint32_t Pixel(int x, int y) const;
     // A copy of the rectangle x, y, w, h (inside the picture) with every pixel of a listed colour
@@ -63,10 +65,12 @@ public:
 private:
     Texture() = default;
     void ReleaseUpload();
+    enum : uint8_t { kAllOpaque = 1, kAllHard = 2 };
+    uint8_t AlphaOf(int x, int y, int w, int h);
     SDL_Surface* surface_ = nullptr;
     std::array<SDL_Texture*, kVariantCount> uploaded_{};
     unsigned uploadedFor_ = 0;
-    std::unordered_map<uint64_t, bool> opaque_;
+    std::unordered_map<uint64_t, uint8_t> alpha_;  // per rectangle: kAllOpaque, kAllHard
     struct ScaledKey {
         int x, y, w, h, toWidth, toHeight;
         bool operator==(const ScaledKey&) const = default;

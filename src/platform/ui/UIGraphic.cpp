@@ -76,8 +76,9 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
         // The software renderer stretches every frame; a stretched copy kept across frames gives
         // the same pixels where StretchedCopyMatches says so.
         bool opaque = a == 255 && texture->Opaque(s.x, s.y, s.w, s.h);
+        bool hard = a == 255 && texture->HardEdged(s.x, s.y, s.w, s.h);
         bool modulated = a != 255 || r != 255 || g != 255 || b != 255;
-        if (StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, opaque, modulated, ctx.view,
+        if (StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, hard, modulated, ctx.view,
                                  ctx.targetWidth, ctx.targetHeight) &&
             (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
             texture = stretched.get();
@@ -109,9 +110,12 @@ void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color colo
     SDL_FRect dst;
     ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
-    SDL_SetRenderDrawColor(ctx.renderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b),
-                           ColorByte(color.a));
+    Uint8 a = ColorByte(color.a);
+    SDL_SetRenderDrawColor(ctx.renderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), a);
+    // An opaque fill replaces what is below: unblended it gives the same pixels, many times faster.
+    if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(ctx.renderer, &dst);
+    if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
 
@@ -250,19 +254,24 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.xMax() - w;
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
-    // Whole-pixel size keeps the glyphs sharp.
-    SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
-    if (!t) return;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
+    // Whole-pixel size keeps the glyphs sharp.
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
                   static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
     auto copy = [&](Color with, float dx, float dy) {
-        SDL_SetTextureColorMod(t, ColorByte(with.r), ColorByte(with.g), ColorByte(with.b));
-        SDL_SetTextureAlphaMod(t, ColorByte(with.a));
+        Uint8 cr = ColorByte(with.r), cg = ColorByte(with.g), cb = ColorByte(with.b), ca = ColorByte(with.a);
         SDL_FRect at{dst.x + dx, dst.y + dy, dst.w, dst.h};
-        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
         if (ctx.drawCalls) ++*ctx.drawCalls;
+        if (ctx.direct && ctx.direct->ok() && k.texture->surface() &&
+            ctx.direct->Draw(*k.texture->surface(), {0, 0, k.texture->width(), k.texture->height()},
+                             static_cast<int>(at.x), static_cast<int>(at.y), false, false, cr, cg, cb, ca, false))
+            return;
+        SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
+        if (!t) return;
+        SDL_SetTextureColorMod(t, cr, cg, cb);
+        SDL_SetTextureAlphaMod(t, ca);
+        SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
     };
     if (Color o = Mul(outline, tint); o.a > 0) {
         float d = std::max(1.0f, std::round(pixelSize / 16.0f));
