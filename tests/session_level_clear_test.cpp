@@ -1,5 +1,7 @@
 // Level 1 played to its end as a player would: running right, jumping over pits, traps, walls
-// and enemies, through the finish into the castle gate; and a death past the checkpoint.
+// and enemies, through the finish into the castle gate; and a death past the checkpoint. Levels
+// 1 to 5 each played to their end, with their enemies, by a player who also minds where a jump
+// comes down.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,12 +27,20 @@ using namespace play_test;
 class LevelOne : public PlayScene {
 protected:
     // One frame of a player who holds right and run, and jumps (holding the button for a high
-    // jump) when a wall, a pit, a trap or an enemy is just ahead.
+    // jump) when a wall, a pit, a trap or an enemy is just ahead. A careful one also steers back
+    // while coming down towards a pit or a trap, and jumps no more once the finish is touched
+    // (he could hop over the gate's door).
     void PilotFrame() {
-        input.SetAxis("Horizontal", 1);
+        float axis = 1;
+        if (careful_ && !motor->State().IsGrounded && motor->Speed().y < 0) {
+            float vx = motor->Speed().x;
+            if (!LandsSafely(vx) && LandsSafely(0)) axis = vx > 0.5f ? -1.0f : 0.0f;
+        }
+        input.SetAxis("Horizontal", axis);
         input.PressButton("Run");
         if (jumpFrames_ > 0 && --jumpFrames_ == 0) input.ReleaseButton("Jump");
-        if (jumpFrames_ == 0 && motor->State().IsGrounded && SomethingAhead()) {
+        bool finished = careful_ && !camera->FollowsPlayer;
+        if (jumpFrames_ == 0 && motor->State().IsGrounded && !finished && SomethingAhead()) {
             input.PressButton("Jump");
             jumpFrames_ = 18;
         }
@@ -53,12 +63,27 @@ protected:
             if (c->gameObject().activeInHierarchy()) return true;
         return false;
     }
+    // Whether flying on at `vx` (under the motor's gravity) he comes down on ground that is no trap.
+    bool LandsSafely(float vx) const {
+        int ground = LayerMask::GetMask({"Platforms", "OneWayPlatforms"});
+        float x = At().x, feet = Feet(), vy = motor->Speed().y, gravity = motor->Parameters().Gravity;
+        const float dt = static_cast<float>(character_test::kFrame);
+        for (int i = 0; i < 180; ++i) {
+            RaycastHit2D hit = Physics2D::Raycast({x, feet + 0.05f}, Vector2::Down(), std::fabs(vy * dt) + 0.05f, ground);
+            if (hit && vy <= 0) return !IsTrap(*hit.collider);
+            x += vx * dt;
+            vy += gravity * dt;
+            feet += vy * dt;
+        }
+        return false;
+    }
     static bool IsTrap(const Collider2D& c) {
         GameObject* parent = c.gameObject().parent();
         return parent && parent->name == "trap";
     }
 
     int jumpFrames_ = 0;
+    bool careful_ = false;
 };
 
 TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) {
@@ -191,5 +216,40 @@ TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {
     EXPECT_TRUE(motor->State().IsGrounded);
     EXPECT_EQ(game::GameManager::_heart, 2);
 }
+
+}  // namespace
+
+namespace {
+
+using namespace play_test;
+
+class ShippedLevelPlayed : public LevelOne, public ::testing::WithParamInterface<int> {};
+
+// The careful player clears each level with its enemies in. He may die on the way (a trap he
+// misjudges) and go on from the checkpoint, but never loses the game.
+TEST_P(ShippedLevelPlayed, ACarefulPlayerReachesTheGateWithTheEnemiesIn) {
+    Play(GetParam());
+    careful_ = true;
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    int frames = 0, deaths = 0;
+    while (player->activeSelf() && frames < 60 * 90) {
+        PilotFrame();
+        ++frames;
+        if (!character->BehaviorState.IsDead) continue;
+        ++deaths;
+        std::printf("level %d: died at x %.1f y %.1f\n", GetParam(), At().x, At().y);
+        ASSERT_LT(deaths, 3) << "game over";
+        input.SetAxis("Horizontal", 0);
+        input.ReleaseButton("Jump");
+        jumpFrames_ = 0;
+        ASSERT_TRUE(FramesUntil([&] { return !character->BehaviorState.IsDead; }, 600)) << "never respawned";
+    }
+    ASSERT_FALSE(player->activeSelf()) << "stopped at x " << At().x << " after " << frames << " frames";
+    EXPECT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelPlayed, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
 
 }  // namespace
