@@ -5,7 +5,7 @@ ARGS ?=
 # Extra CMake settings, e.g. CMAKE_ARGS=-DCASTLE_WERROR=ON (what .ci/run passes).
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run test bench fuzz perf web clean
+.PHONY: all deps build run test bench fuzz perf soak web clean
 
 all: build
 
@@ -44,6 +44,11 @@ perf: deps $(BUILD)/Makefile
 	cmake -S . -B $(BUILD) -DCASTLE_BENCH=ON $(CMAKE_ARGS) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target castlerun castle_bench
 	/usr/bin/python3 scripts/perf --build $(BUILD)
+
+# Every shipped level played with random input under ASan and UBSan, SOAK_FRAMES frames in all.
+SOAK_FRAMES ?= 1000000
+soak: deps
+	/usr/bin/python3 scripts/soak --frames $(SOAK_FRAMES) --build $(BUILD)/soak
 
 # Fuzzes every reader of outside input for FUZZ_SECONDS each (clang, libFuzzer, sanitizers).
 FUZZ_SECONDS ?= 600

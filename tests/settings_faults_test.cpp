@@ -81,7 +81,7 @@ TEST_F(SettingsFaultTest, AnIoErrorOrAFullDiskWhileOpeningSetsNoFileAside) {
                     EXPECT_EQ(s->unsaved(), 0u);
                 }
                 EXPECT_EQ(OnDisk(), (std::vector<int>{42, 3, 3, 1}));
-                EXPECT_LE(Logged("could not save") + Logged("cannot write"), 1u) << "said once";
+                EXPECT_LE(Logged("could not save") + Logged("right now"), 1u) << "said once";
                 auto s = SettingsStore::Open(dir.string());
                 s->SetInt("Star1", 2);
                 s->DeleteKey("Sound");
@@ -127,7 +127,7 @@ TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
             EXPECT_EQ(s->GetInt("Level"), 3);
             EXPECT_FALSE(s->SetInt("Coin", 60));  // kept in memory
             EXPECT_EQ(s->GetInt("Coin"), 60);
-            EXPECT_EQ(Logged("cannot write"), 1u);
+            EXPECT_EQ(Logged("right now"), 1u);
             EXPECT_EQ(Logged("could not save"), 0u) << "said once";
             faults.Clear();  // the folder can be written again
             EXPECT_TRUE(s->SetInt("Level", 5));

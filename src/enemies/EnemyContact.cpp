@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/Layers.h"
+#include "enemies/EnemyEffects.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -47,6 +48,13 @@ engine::Routine HurtFlicker(engine::SpriteRenderer* renderer, engine::Color init
     }
     engine::Physics2D::IgnoreLayerCollision(game::layers::Player, game::layers::Enemies, false);
     engine::Physics2D::IgnoreLayerCollision(game::layers::Player, game::layers::EnemyProjectiles, false);
+}
+
+bool LoseHitPoints(engine::GameObject& enemy, int32_t& currentHealth, int damage) {
+    currentHealth -= damage;
+    if (currentHealth <= 0) return true;
+    EnemyEffects::Play(enemy, &EnemyEffects::hurt);
+    return false;
 }
 
 void KnockOut(engine::GameObject& enemy, engine::CharacterMotor& motor) {

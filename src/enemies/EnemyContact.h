@@ -4,6 +4,8 @@
 //
 //   _track.Step(transform().position().xy(), dt);              // every fixed step
 //   motor.SetForce(ContactKnockback(motor.Speed(), _track.velocity));
+#include <cstdint>
+
 #include "platform/core/Math.h"
 #include "platform/core/Routine.h"
 
@@ -44,6 +46,10 @@ void HurtPlayer(CharacterBehavior& player, engine::Vector2 enemyTrack, int damag
 // the player's hit-protected layer pairs collide again. Without a renderer only the last step.
 engine::Routine HurtFlicker(engine::SpriteRenderer* renderer, engine::Color initialColor, engine::Color flickerColor,
                             float flickerSpeed);
+
+// Takes `damage` off an enemy's own hit points (they may go below zero); true when that ends
+// them. A hit it survives plays its hurt sound; the caller then flickers it.
+bool LoseHitPoints(engine::GameObject& enemy, int32_t& currentHealth, int damage);
 
 // Turns a motor-driven enemy upside down, drops it through everything (empty solid mask, first
 // collider off) with a hop of 15 up.

@@ -23,13 +23,8 @@ void Health::Start() {
 void Health::OnEnable() { CurrentHealth = InitialHealth; }
 
 void Health::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
-    CurrentHealth -= damage;
-    if (CurrentHealth <= 0) {
-        DestroyObject();
-        return;
-    }
-    EnemyEffects::Play(gameObject(), &EnemyEffects::hurt);
-    StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
+    if (LoseHitPoints(gameObject(), CurrentHealth, damage)) DestroyObject();
+    else StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
 }
 
 engine::Routine Health::Flicker(engine::Color initialColor, engine::Color flickerColor, float flickerSpeed) {

@@ -110,13 +110,8 @@ void Snail::OnTriggerEnter2D(engine::Collider2D& other) {
 }
 
 void Snail::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
-    CurrentHealth -= damage;
-    if (CurrentHealth <= 0) {
-        Die();
-        return;
-    }
-    EnemyEffects::Play(gameObject(), &EnemyEffects::hurt);
-    StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
+    if (LoseHitPoints(gameObject(), CurrentHealth, damage)) Die();
+    else StartCoroutine(Flicker(_initialColor, kHurtColor, kHurtFlickerSpeed));
 }
 
 engine::Routine Snail::Flicker(engine::Color initialColor, engine::Color flickerColor, float flickerSpeed) {

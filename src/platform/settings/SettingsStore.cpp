@@ -163,7 +163,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& dataDir, S
             store->retryPath_ = path;
             store->path_ = path;
             store->warned_ = true;
-            Log::Warning("settings: cannot write " + path + " (" + problem +
+            Log::Warning("settings: cannot use " + path + " right now (" + problem +
                          "); playing on with the progress read from it, kept in memory; saving is tried "
                          "again at the next change");
             return store;
