@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "play_scene.h"
 #include "content/Scenes.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -57,13 +58,8 @@ void RunLevel1(benchmark::State& state, bool drawn) {
     float lastX = 0;
     for (auto _ : state) {
         store->SetInt("CurrentLevel", 1);
-        EngineOptions options;
-        options.headless = true;
-        Engine engine(options);
-        game::RegisterGameScenes(engine);
-        engine.GetSystem<Audio>().UseDefaultBackend(true);
-        engine.GetSystem<VirtualInput>().PlayScript(script);
-        if (!engine.LoadSceneNow("Game")) {
+        Engine engine;  // headless
+        if (!StartPlayScene(engine, script)) {
             state.SkipWithError("cannot open the scene \"Game\"");
             break;
         }

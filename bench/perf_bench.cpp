@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/GameScene.h"
+#include "play_scene.h"
 #include "content/Scenes.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
@@ -47,13 +48,8 @@ void LevelLogic(benchmark::State& state, const std::string& path) {
     size_t objects = 0;
     for (auto _ : state) {
         store->SetInt("CurrentLevel", 1);
-        EngineOptions options;
-        options.headless = true;
-        Engine engine(options);
-        game::RegisterGameScenes(engine);
-        engine.GetSystem<Audio>().UseDefaultBackend(true);
-        engine.GetSystem<VirtualInput>().PlayScript(script);
-        if (!engine.LoadSceneNow("Game")) {
+        Engine engine;  // headless
+        if (!StartPlayScene(engine, script)) {
             state.SkipWithError("cannot open the scene \"Game\"");
             break;
         }

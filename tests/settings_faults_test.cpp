@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "settings_dir_fixture.h"
 #include "sqlite_fault_vfs.h"
 
 using namespace engine;
@@ -17,42 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class SettingsFaultTest : public ::testing::Test {
+class SettingsFaultTest : public SettingsDirTest {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/castle_faults_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        oldSink = Log::SetSink([this](LogLevel, const std::string& m) { log.push_back(m); });
+        SettingsDirTest::SetUp();
         auto s = SettingsStore::Open(dir.string());
         ASSERT_TRUE(s->persistent());
         s->SetInt("Coin", 42);
         s->SetInt("Level", 3);
         s->SetInt("Star1", 2);
     }
-    void TearDown() override {
-        Log::SetSink(oldSink);
-        fs::remove_all(dir);
-    }
-    bool AnythingSetAside() const {
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find("corrupt") != std::string::npos) return true;
-        return false;
-    }
-    size_t Logged(const std::string& words) const {
-        size_t n = 0;
-        for (const auto& line : log) n += line.find(words) != std::string::npos;
-        return n;
-    }
     // What a fresh run reads from the file, with no fault in the way.
     std::vector<int> OnDisk() {
         auto s = SettingsStore::Open(dir.string());
         return {s->GetInt("Coin"), s->GetInt("Level"), s->GetInt("Star1"), s->GetInt("Sound")};
     }
-
-    fs::path dir;
-    std::vector<std::string> log;
-    Log::Sink oldSink;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "program_run.h"
+#include "settings_dir_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -23,27 +24,7 @@ namespace {
 // What a level clear saves, in the order it saves it, then the sound switch.
 const std::vector<std::string> kKeys = {"Star1", "Level", "CurrentLevel", "Coin", "Sound"};
 
-class SaveSafety : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/castle_kill_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        oldSink = Log::SetSink([this](LogLevel, const std::string& m) { log += m + "\n"; });
-    }
-    void TearDown() override {
-        Log::SetSink(oldSink);
-        fs::remove_all(dir);
-    }
-    bool AnythingSetAside() const {
-        for (auto& e : fs::directory_iterator(dir))
-            if (e.path().filename().string().find("corrupt") != std::string::npos) return true;
-        return false;
-    }
-    fs::path dir;
-    std::string log;
-    Log::Sink oldSink;
-};
+using SaveSafety = SettingsDirTest;
 
 }  // namespace
 
@@ -64,8 +45,8 @@ TEST_F(SaveSafety, AKillAtAnyMomentLeavesEveryKeyOldOrNew) {
         waitpid(child, &status, 0);
 
         auto store = SettingsStore::Open(dir.string());
-        ASSERT_TRUE(store->persistent()) << log;
-        ASSERT_FALSE(AnythingSetAside()) << log;
+        ASSERT_TRUE(store->persistent()) << AllLogged();
+        ASSERT_FALSE(AnythingSetAside()) << AllLogged();
         // Keys are written one after another: those before the kill hold the new round, the rest
         // the one before it.
         int first = store->GetInt(kKeys[0]);
@@ -98,8 +79,8 @@ TEST_F(SaveSafety, CastlerunKilledOrFailingAtEachWriteKeepsTheFile) {
                                  ":when=" + std::to_string(n);
             RunCastlerun("--headless --level 3 --frames 2 --data-dir " + dir.string(), strace);
             auto store = SettingsStore::Open(dir.string());
-            ASSERT_TRUE(store->persistent()) << log;
-            EXPECT_FALSE(AnythingSetAside()) << log;
+            ASSERT_TRUE(store->persistent()) << AllLogged();
+            EXPECT_FALSE(AnythingSetAside()) << AllLogged();
             int level = store->GetInt("CurrentLevel");
             EXPECT_TRUE(level == 2 || level == 3) << level;
             EXPECT_EQ(store->GetInt("Coin"), 9);
