@@ -350,7 +350,9 @@ TEST_F(EnemyTest, AHopperHopsBackAndForthUntilItSeesThePlayerThenTowardsIt) {
     std::vector<double> when;
     double t = 0;
     bool wasUp = false;
-    for (int i = 0; i < 60 * 7; ++i) {
+    // Long enough for every phase of the hop against the physics steps: none may be lost, or the
+    // hopper wanders off its ground.
+    for (int i = 0; i < 60 * 40; ++i) {
         Frames(1);
         t += 1.0 / 60;
         bool up = motor->Speed().y > 5;
@@ -360,7 +362,8 @@ TEST_F(EnemyTest, AHopperHopsBackAndForthUntilItSeesThePlayerThenTowardsIt) {
         }
         wasUp = up;
     }
-    ASSERT_GE(hops.size(), 4u);
+    ASSERT_GE(hops.size(), 20u);
+    EXPECT_NEAR(frog->transform().position().x, 30.5f, 4) << "back and forth around where it started";
     for (size_t i = 0; i < hops.size(); ++i) {
         EXPECT_NEAR(hops[i], i % 2 == 0 ? -7.5f : 7.5f, 0.01f) << "hop " << i;
         if (i > 0) {

@@ -4,6 +4,7 @@
 #include "common/MMDebug.h"
 #include "enemies/EnemyContact.h"
 #include "enemies/EnemyEffects.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
@@ -24,7 +25,10 @@ void SimpleJump::Start() {
 void SimpleJump::Update() {
     engine::CharacterMotor* motor = _controller.get();
     if (!motor) return;
-    if (motor->State().IsGrounded) {
+    // The motor moves in the physics steps, fewer than the frames: until one has run since the
+    // hop, it still reports the ground it leaves, and stopping it there would lose the hop.
+    bool hopWaitsForItsStep = scene().engine().time().fixedTime() == _hopAt;
+    if (motor->State().IsGrounded && !hopWaitsForItsStep) {
         motor->SetForce({0, 0});
         if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Jump", false);
         isWaiting = !CheckNearbyPlayer();
@@ -54,6 +58,7 @@ void SimpleJump::Update() {
 void SimpleJump::Jump(float direction) {
     transform().SetLocalScale({-direction, 1, 1});
     _controller->AddForce({direction * 7.5f, 15});
+    _hopAt = scene().engine().time().fixedTime();
     EnemyEffects::Play(gameObject(), &EnemyEffects::hop);
 }
 

@@ -23,6 +23,7 @@ public:
     float raycastLenght = 5;  // template data
     engine::Vector2 _directionCheck{-1, 1};
     engine::Ref<engine::GameObject> _target;
+    double _hopAt = -1;  // game clock of the last physics step before the last hop
 
     void Start() override;
     void Update() override;
