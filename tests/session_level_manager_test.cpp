@@ -180,6 +180,10 @@ TEST_F(SessionTest, SpawnPlayerPutsTheRespawnPoint2Point4UnitsRightOfTheViewsLef
     EXPECT_EQ(at.z, -10);
     EXPECT_EQ(player->transform().position(), Vector3(10, 0, 0));
     EXPECT_EQ(Ratios(), 1);
+    // A respawn point less than 2.4 units into the level: the view starts at the level's edge.
+    manager->currentCheckPoint = {2, 0, 0};
+    manager->SpawnPlayer();
+    EXPECT_NEAR(camera->transform().position().x, 10, 1e-4);
 }
 
 TEST_F(SessionTest, PlayerBoundsHoldOrKillPerSide) {

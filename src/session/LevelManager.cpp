@@ -1,5 +1,7 @@
 #include "session/LevelManager.h"
 
+#include <algorithm>
+
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -51,7 +53,8 @@ void LevelManager::SpawnPlayer() {
     if (camera) {
         float w = camera->CameraBounds.size().x;
         engine::Vector3 at = camera->transform().position();
-        camera->JumpCamera({c.x + w * 0.5f - 2.4f, at.y, at.z});
+        // Never left of the level's first cell: a respawn at the start shows no sky beyond it.
+        camera->JumpCamera({std::max(c.x + w * 0.5f - 2.4f, w * 0.5f), at.y, at.z});
     }
     if (CharacterBehavior* player = _player.get()) {
         player->RespawnAt(c);
