@@ -101,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"HitMushRoom", Call<&AudioManager::PlayHitMushRoom>, "characterSound", "characterHitMushroom"},
         EffectCase{"GoDown", Call<&AudioManager::PlayCharacterGoDown>, "characterSound", "characterGoDown"},
         EffectCase{"Kill", Call<&AudioManager::PlayCharacterKill>, "characterSound", "characterKill"},
+        EffectCase{"Hurt", Call<&AudioManager::PlayCharacterHurt>, "characterSound", "characterHurtSfx"},
         EffectCase{"FinishLevel", Call<&AudioManager::PlayFinishLevel>, "characterSound", "finishLevel"},
         EffectCase{"Shoot", Call<&AudioManager::PlayCharacterShoot>, "characterSound", "characterShoot"},
         EffectCase{"StrongJump", Call<&AudioManager::PlayStrongJump>, "characterSound", "characterStrongJump"},
@@ -111,7 +112,7 @@ TEST_F(AudioManagerTest, TheTemplateCarriesEveryClipAndTheLevelMusicPlaysFromThe
     for (const auto* clip : {&manager->characterJumpSfx, &manager->characterStompSfx,
                              &manager->characterDestroyBlockSfx, &manager->characterHitBlock,
                              &manager->characterHitCoin, &manager->characterHitMushroom, &manager->characterGoDown,
-                             &manager->characterKill, &manager->outOfTime, &manager->finishLevel,
+                             &manager->characterKill, &manager->characterHurt, &manager->outOfTime, &manager->finishLevel,
                              &manager->characterShoot, &manager->characterStrongJump, &manager->mushRoomAppear,
                              &manager->enemyShoot, &manager->mainMusicMfx, &manager->bonusMusicMfx}) {
         ASSERT_TRUE(*clip);

@@ -434,6 +434,29 @@ TEST_F(CastlerunTest, ALevelWithoutAMapIsRefusedAndNotStored) {
     EXPECT_FALSE(store->HasKey("CurrentLevel"));
 }
 
+TEST_F(CastlerunTest, AnObjectFarOutsideTheMapIsRefusedByTheCheckAndByPlay) {
+    std::string map = dir + "/Level1.tmx";
+    int line = 1;
+    {
+        std::ifstream in(std::string(CASTLE_SOURCE_DIR) + "/assets/Resources/Level1.tmx");
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string t = text.str();
+        size_t at = t.find(" y=\"", t.find("<object", t.find("name=\"player\"")));
+        ASSERT_NE(at, std::string::npos);
+        t.replace(at + 4, t.find('"', at + 4) - at - 4, "-2147483648");
+        for (size_t i = 0; i < at; ++i) line += t[i] == '\n';
+        std::ofstream(map) << t;
+    }
+    for (std::string args : {"--check-map " + map, "--headless --frames 2 --data-dir " + dir + " --map " + map}) {
+        ProgramRun r = RunCastlerun(args);
+        EXPECT_EQ(r.exitCode, 1) << args << "\n" << r.err;
+        EXPECT_NE(r.err.find("Level1.tmx:" + std::to_string(line) + ": <object> in group \"player\" lies far outside"),
+                  std::string::npos)
+            << args << "\n" << r.err;
+    }
+}
+
 TEST_F(CastlerunTest, MapCheckReportsQuoteOnlyPrintableText) {
     std::string map = dir + "/Level1.tmx";
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <fstream>
 #include <sstream>
@@ -662,6 +663,49 @@ TEST_F(EnemySoundTest, TheBossRoarsWhenItSetsOffAndHasItsOwnHitAndFall) {
     health->TakeDamage(health->CurrentHealth, nullptr);
     EXPECT_TRUE(HeardOnce("bossDefeatSfx"));
     EXPECT_EQ(Heard().count("enemyVanishSfx"), 0u) << "it has a fallen look";
+}
+
+// The hurt sound, heard (or muted by the sound switch) on the character source.
+class HurtSoundTest : public EnemySoundTest {
+protected:
+    int Hurts(bool muted) {
+        int n = 0;
+        for (const auto& e : Journal().journal())
+            n += e.sourceName == "characterSound" && e.clip == "characterHurtSfx" && e.muted == muted;
+        return n;
+    }
+    // Walks the player into the held worm until the hit lands.
+    void WalkIntoTheWorm(const std::function<bool()>& hit) {
+        engine::GameObject* worm = Enemy("beetlePre");
+        ASSERT_NE(worm, nullptr);
+        Hold(*worm);
+        player->transform().SetPosition({worm->transform().position().x - 1.5f, At().y, 0});
+        Walk(1);
+        ASSERT_TRUE(FramesUntil(hit, 240)) << "the player never reached the worm";
+        Walk(0);
+    }
+};
+
+TEST_F(HurtSoundTest, EveryHitThePlayerTakesIsHeardOnceAlsoWhenOnlyThePowerGoes) {
+    PlayWith({{"worm", 6, 13}});
+    const int full = player->Health;
+    WalkIntoTheWorm([&] { return player->Health < full; });
+    EXPECT_EQ(Hurts(false), 1);
+    Seconds(1.1);
+    player->GetMushRoom();
+    Seconds(1.1);
+    WalkIntoTheWorm([&] { return player->currentState == CharacterBehavior::NORMAL; });
+    EXPECT_EQ(Hurts(false), 2);
+    EXPECT_EQ(Hurts(true), 0);
+}
+
+TEST_F(HurtSoundTest, WithTheSoundSwitchedOffAHitIsSilent) {
+    store->SetInt("Sound", 1);
+    PlayWith({{"worm", 6, 13}});
+    const int full = player->Health;
+    WalkIntoTheWorm([&] { return player->Health < full; });
+    EXPECT_EQ(Hurts(false), 0);
+    EXPECT_EQ(Hurts(true), 1) << "played, on the muted source";
 }
 
 TEST_F(EnemySoundTest, WithTheSoundSwitchedOffTheEnemiesAreSilentToo) {

@@ -112,8 +112,8 @@ TEST_F(LevelTest, CoordinatesLandOnWholeCellsTruncatedTowardZero) {
     struct Case { int x, y; Vector3 p; } cases[] = {
         {0, 0, {0, 0, 0}},     {31, 31, {0, 0, 0}},   {32, 64, {1, -2, 0}},  {100, 330, {3, -10, 0}},
         {-40, 0, {-1, 0, 0}},  {-33, -40, {-1, 1, 0}}, {-31, -31, {0, 0, 0}},
-        // the extremes of a 32-bit coordinate divide without overflowing
-        {INT32_MIN, INT32_MIN, {-67108864, 67108864, 0}},
+        // as far off the 4x2 map as an object may lie (see FarOffObjectsAreRefused)
+        {-64 * 32, -64 * 32, {-64, 64, 0}},   {68 * 32 + 31, 66 * 32 + 31, {68, -66, 0}},
     };
     std::string objects;
     for (Case c : cases) objects += Obj(c.x, c.y);
@@ -338,6 +338,47 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
     EXPECT_EQ(load->collidersBuilt["physics"], 2);
     EXPECT_EQ(load->collidersBuilt.count("trap"), 0u);
     EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+TEST_F(LevelTest, FarOffObjectsAreRefused) {
+    // The map is 4x2 cells: an object may lie 64 cells beyond it at most (its own size, when larger).
+    struct Case { int x, y; const char* words; } cases[] = {
+        {-65 * 32, 0, "\"x\" is cell -65, the map is 4 cells and an object may lie at most 64"},
+        {69 * 32, 0, "\"x\" is cell 69"},
+        {0, -65 * 32, "\"y\" is cell -65, the map is 2 cells"},
+        {0, 67 * 32, "\"y\" is cell 67"},
+        // the extremes of a 32-bit coordinate: refused, not overflowed
+        {0, INT32_MIN, "\"y\" is cell -67108864"},
+        {INT32_MAX, 0, "\"x\" is cell 67108863"},
+    };
+    for (const char* group : {"coins", "player", "enemies"}) {
+        for (const Case& c : cases) {
+            placed.clear();
+            log.clear();
+            Load(Map(Group(group, Obj(0, 0, group[0] == 'e' ? Props({{"1", "snail"}}) : "") + Obj(c.x, c.y))));
+            EXPECT_EQ(placed.size(), 1u) << group << " " << c.words;
+            EXPECT_EQ(load->loadErrorLine, group[0] == 'e' ? 18 : 14) << load->loadError;
+            ASSERT_EQ(log.size(), 1u) << c.words;
+            EXPECT_NE(log[0].find("Level1:" + std::to_string(load->loadErrorLine) + ": <object> in group \"" + group +
+                                  "\" lies far outside the map"),
+                      std::string::npos)
+                << log[0];
+            EXPECT_NE(log[0].find(c.words), std::string::npos) << log[0];
+        }
+    }
+    // A map wider than the least margin lets objects lie as far off as it is wide.
+    std::string wide = Map(Group("coins", Obj(-100 * 32, 0) + Obj(-101 * 32, 0)));
+    for (size_t at; (at = wide.find("width=\"4\"")) != std::string::npos;) wide.replace(at, 9, "width=\"100\"");
+    std::string row = "0";
+    for (int i = 1; i < 100; ++i) row += ",0";
+    wide.replace(wide.find("1,2,3,0,\n0,0,0,9"), 15, row + ",\n" + row);
+    placed.clear();
+    log.clear();
+    Load(wide);
+    EXPECT_EQ(placed.size(), 1u);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("\"x\" is cell -101, the map is 100 cells and an object may lie at most 100"), std::string::npos)
+        << log[0];
 }
 
 TEST_F(LevelTest, RootChildrenAreReadInDocumentOrderByTheirNameOnly) {

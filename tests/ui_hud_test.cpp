@@ -224,6 +224,7 @@ TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
     if (ads().interstitialOpen()) ads().CloseInterstitial();
     ASSERT_TRUE(Tap("Continue"));
     EXPECT_EQ(GameManager::_gotCoin, 0);
+    EXPECT_EQ(GameManager::CoinsThisAttempt(), 0) << "paying is not collecting";
     EXPECT_EQ(GameManager::_heart, 1);
     EXPECT_EQ(hud->dialog(), "");
     EXPECT_EQ(engine.time().timeScale(), 1);
@@ -246,6 +247,7 @@ TEST_F(HudTest, TimeOutPlaysOnceOpensTheOfferAndAContinueBuysTheTimeBack) {
     ASSERT_TRUE(Tap("Continue"));
     EXPECT_EQ(GameManager::_heart, 3);
     EXPECT_EQ(GameManager::_gotCoin, 10);
+    EXPECT_EQ(GameManager::CoinsThisAttempt(), 0);
     EXPECT_FALSE(GameManager::isGameOver);
     EXPECT_FALSE(music()->mute());
     EXPECT_GT(hud->currentTimer, 299);

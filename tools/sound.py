@@ -177,6 +177,15 @@ def sfx_kill():
     return b
 
 
+def sfx_hurt():
+    # a hit taken: a harsh buzz that sags, with a short crack on top
+    b = silence(0.3)
+    tone(b, 0, 0.26, 520, 180, 'square', 0.3, duty=0.5, slide_exp=True, release=0.08)
+    tone(b, 0, 0.26, 540, 190, 'saw', 0.12, slide_exp=True, release=0.08)
+    noise(b, 0, 0.06, 0.3, period=3, seed=0x4B1D)
+    return b
+
+
 def sfx_out_of_time():
     b = silence(1.6)
     seq = [(72, 0.15), (71, 0.15), (70, 0.15), (69, 0.5), (57, 0.55)]
@@ -457,7 +466,7 @@ def bonus_music():
 CLIPS = {
     'characterJumpSfx': sfx_jump, 'characterStompSfx': sfx_stomp, 'characterDestroyBlockSfx': sfx_destroy_block,
     'characterHitBlock': sfx_hit_block, 'characterHitCoin': sfx_coin, 'characterHitMushroom': sfx_powerup,
-    'characterGoDown': sfx_go_down, 'characterKill': sfx_kill, 'outOfTime': sfx_out_of_time,
+    'characterGoDown': sfx_go_down, 'characterKill': sfx_kill, 'characterHurtSfx': sfx_hurt, 'outOfTime': sfx_out_of_time,
     'finishLevel': sfx_finish, 'characterShoot': sfx_shoot, 'characterStrongJump': sfx_strong_jump,
     'mushRoomAppear': sfx_mushroom_appear, 'enemyShoot': sfx_enemy_shoot,
     'enemyHopSfx': sfx_enemy_hop, 'enemyBlubSfx': sfx_enemy_blub, 'enemyThrowSfx': sfx_enemy_throw,

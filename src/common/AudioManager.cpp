@@ -39,6 +39,7 @@ void AudioManager::PlayMushRoomAppear() { OneShot(characterSound, mushRoomAppear
 void AudioManager::PlayHitMushRoom() { OneShot(characterSound, characterHitMushroom); }
 void AudioManager::PlayCharacterGoDown() { OneShot(characterSound, characterGoDown); }
 void AudioManager::PlayCharacterKill() { OneShot(characterSound, characterKill); }
+void AudioManager::PlayCharacterHurt() { OneShot(characterSound, characterHurt); }
 void AudioManager::PlayFinishLevel() { OneShot(characterSound, finishLevel); }
 void AudioManager::PlayCharacterShoot() { OneShot(characterSound, characterShoot); }
 void AudioManager::PlayStrongJump() { OneShot(characterSound, characterStrongJump); }

@@ -23,7 +23,7 @@ public:
 
     // Clips (template data).
     engine::AudioClipRef characterJumpSfx, characterStompSfx, characterDestroyBlockSfx, characterHitBlock,
-        characterHitCoin, characterHitMushroom, characterGoDown, characterKill, outOfTime, finishLevel,
+        characterHitCoin, characterHitMushroom, characterGoDown, characterKill, characterHurt, outOfTime, finishLevel,
         characterShoot, characterStrongJump, mushRoomAppear, enemyShoot, mainMusicMfx, bonusMusicMfx;
 
     // The one live audio manager, or null.
@@ -41,6 +41,7 @@ public:
     void PlayHitMushRoom();
     void PlayCharacterGoDown();
     void PlayCharacterKill();
+    void PlayCharacterHurt();  // the character took a hit
     void PlayFinishLevel();
     void PlayCharacterShoot();
     void PlayStrongJump();

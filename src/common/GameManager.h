@@ -24,6 +24,11 @@ public:
     static int32_t _heart;
     // Coins collected in this attempt (the count above the stored total it started from).
     static int32_t CoinsThisAttempt() { return _gotCoin - coinsAtStart; }
+    // Pays coins out of the purse (a continue): what this attempt collected stays as it was.
+    static void SpendCoins(int32_t coins) {
+        _gotCoin -= coins;
+        coinsAtStart -= coins;
+    }
 
     void Start() override;  // first enable: not game over, coins from the store, 3 hearts
 

@@ -32,6 +32,7 @@ engine::Template AudioManagerTemplate() {
         audio->characterHitMushroom = clip("characterHitMushroom");
         audio->characterGoDown = clip("characterGoDown");
         audio->characterKill = clip("characterKill");
+        audio->characterHurt = clip("characterHurtSfx");
         audio->outOfTime = clip("outOfTime");
         audio->finishLevel = clip("finishLevel");
         audio->characterShoot = clip("characterShoot");

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/AudioManager.h"
 #include "common/Layers.h"
 #include "enemies/EnemyEffects.h"
 #include "platform/core/Engine.h"
@@ -26,6 +27,7 @@ engine::Vector2 ContactKnockback(engine::Vector2 playerVelocity, engine::Vector2
 
 void HurtPlayer(CharacterBehavior& player, engine::Vector2 enemyTrack, int damage, engine::GameObject& enemy) {
     if (player.currentState != CharacterBehavior::NORMAL) {
+        if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterHurt();
         player.RevertToNormal();
         return;
     }

@@ -1,5 +1,7 @@
 #include "level/LevelLoad.h"
 
+#include <algorithm>
+
 #include "platform/physics/Collider2D.h"
 
 #include "common/BlockKind.h"
@@ -111,6 +113,8 @@ void LevelLoad::OnMapLoaded(engine::TmxMap& map) {
             for (engine::Collider2D* c : piece->gameObject().GetComponents<engine::Collider2D>()) c->solidForMotors = false;
     // One-way ledges: an optional layer, on the layer the motor treats as one-way platforms.
     if (map.FindObjectGroup("oneway")) build("oneway", "OneWayPlatforms");
+    mapCells_[0] = map.data.width;
+    mapCells_[1] = map.data.height;
     ReadGroups();
 }
 
@@ -188,9 +192,20 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                 Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" +
                                            engine::Printable(*v) + "\")");
             // integer division truncates toward zero: -40 px is -1 cell, not -2; negating after the
-            // division keeps a y of -2147483648 from overflowing
-            if (axis[0] == 'x') posX = n / 32;
-            else posY = -(n / 32);
+            // division keeps a y of -2147483648 from overflowing.
+            // An object may lie off the map (a bonus room beside it, a marker above it), but not
+            // further off than the map's own size on that axis, at least kOffMapCells: beyond that
+            // it is a typing slip, and a player carried there would fall forever.
+            const int32_t cell = n / 32;
+            const int size = axis[0] == 'x' ? mapCells_[0] : mapCells_[1];
+            const int margin = std::max(size, kOffMapCells);
+            if (cell < -margin || cell > size + margin)
+                Invalid(object.line(), "<object>" + where + " lies far outside the map: \"" + axis + "\" is cell " +
+                                           std::to_string(cell) + ", the map is " + std::to_string(size) +
+                                           " cells and an object may lie at most " + std::to_string(margin) +
+                                           " cells beyond it");
+            if (axis[0] == 'x') posX = cell;
+            else posY = -cell;
         }
         engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
 

@@ -514,6 +514,7 @@ engine::Routine CharacterBehavior::ResetLayerCollision(float delay) {
 }
 
 void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*/) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterHurt();
     if (HurtEffect) scene().Instantiate(HurtEffect, transform().position(), transform().rotation());
     SetHitProtection(true);
     StartCoroutine(ResetLayerCollision(kHitProtectionSeconds));

@@ -4,6 +4,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/ui/EventSystem.h"
 #include "player/CharacterBehavior.h"
 #include "player/CharacterShoot.h"
 
@@ -35,7 +36,26 @@ void InputManager::Update() {
         _player = Player;
     }
     CharacterBehavior& player = *_player;
-    const engine::VirtualInput& input = scene().engine().GetSystem<engine::VirtualInput>();
+    engine::Engine& engine = scene().engine();
+    const engine::VirtualInput& raw = engine.GetSystem<engine::VirtualInput>();
+    const engine::EventSystem* events = engine.FindSystem<engine::EventSystem>();
+    const bool dialogKey = events && events->keyUsedThisFrame();
+    for (const char* name : {"Run", "Jump", "Down", "Fire"}) {
+        if (dialogKey && raw.GetButtonDown(name)) dialogHeld_.insert(name);
+        else if (!raw.GetButton(name)) dialogHeld_.erase(name);
+    }
+    // The readings with the dialog's buttons left out.
+    struct {
+        const engine::VirtualInput& raw;
+        const std::set<std::string>& mask;
+        float GetAxis(const char* name) const { return raw.GetAxis(name); }
+        bool mine(const char* name) const { return mask.count(name) == 0; }
+        bool GetButton(const char* name) const { return mine(name) && raw.GetButton(name); }
+        bool GetButtonDown(const char* name) const { return mine(name) && raw.GetButtonDown(name); }
+        std::vector<bool> GetButtonChanges(const char* name) const {
+            return mine(name) ? raw.GetButtonChanges(name) : std::vector<bool>{};
+        }
+    } input{raw, dialogHeld_};
 
     player.SetHorizontalMove(input.GetAxis("Horizontal"));
     player.SetVerticalMove(input.GetAxis("Vertical"));

@@ -161,7 +161,7 @@ void UIManager::Retrieve() {
         GameManager::_heart += 1;
     }
     SetHeart(GameManager::_heart);
-    GameManager::_gotCoin -= coinToRetrieve;
+    GameManager::SpendCoins(coinToRetrieve);
     SetTime(1);
     HideDialogs();
     if (LevelManager* manager = LevelManager::Instance.get()) manager->SpawnPlayer();
