@@ -14,6 +14,7 @@
 #include "content/Scenes.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/input/InputScript.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Display.h"
@@ -63,6 +64,9 @@ void RunLevel1(benchmark::State& state, bool drawn) {
             state.SkipWithError("cannot open the scene \"Game\"");
             break;
         }
+        // Looked up before the run: by its last frames (at the castle gate) a search by tag no
+        // longer finds the player, and the counter read 0.
+        Ref<GameObject> player = engine.scene().FindWithTag("Player");
         for (int i = 0; i < frames; ++i) {
             engine.Step(kFrameSeconds);
             if (renderer) {
@@ -70,7 +74,7 @@ void RunLevel1(benchmark::State& state, bool drawn) {
                 display->Present();
             }
         }
-        if (GameObject* player = engine.scene().FindWithTag("Player")) lastX = player->transform().position().x;
+        if (player) lastX = player->transform().position().x;
         benchmark::DoNotOptimize(lastX);
     }
     SettingsStore::SetInstance(previous);
