@@ -79,6 +79,19 @@ public:
             bool hard = alpha == 255 && texture->HardEdged(src.x, src.y, src.w, src.h);
             bool modulated = alpha != 255 || red != 255 || green != 255 || blue != 255;
             if (StretchedCopyMatches(x, y, W, H, hard, modulated, view_, targetW_, targetH_)) {
+                if (direct_.ok() && texture->surface()) {
+                    // Stretched while drawn, straight into the target: no copy kept.
+                    int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
+                    bool coversView = pendingFill_ && opaque && !modulated && dx <= 0 && dy <= 0 &&
+                                      dx + W >= view_.w && dy + H >= view_.h;
+                    if (!coversView) FillIfPending();
+                    if (direct_.DrawStretched(*texture->surface(), {src.x, src.y, src.w, src.h}, dx, dy, W, H, red,
+                                              green, blue, alpha, opaque)) {
+                        if (coversView) pendingFill_ = false;
+                        stats_.drawCalls++;
+                        return;
+                    }
+                }
                 stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
                     texture = stretched.get();

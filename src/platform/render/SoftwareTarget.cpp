@@ -208,4 +208,44 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
     return true;
 }
 
+bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
+                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
+    if (!surface_ || from.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&from)) return false;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > from.w || src.y + src.h > from.h ||
+        w <= 0 || h <= 0)
+        return false;
+    bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
+    if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
+    SDL_RenderFlush(renderer_);
+    int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w);
+    int y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
+    if (x0 >= x1 || y0 >= y1) return true;
+    // The nearest-pixel steps of SDL's stretch (16.16 fixed point, starting half a step in), so the
+    // pixels are those of a stretched copy made with SDL_BlitScaled.
+    const Uint32 incX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(w);
+    const Uint32 incY = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(h);
+    row_.resize(static_cast<size_t>(x1 - x0));
+    int expanded = -1;  // the picture row held in row_
+    for (int row = y0; row < y1; ++row) {
+        int sy = src.y + static_cast<int>((incY / 2 + static_cast<Uint32>(row - y) * incY) >> 16);
+        if (sy != expanded) {
+            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
+                                                               static_cast<size_t>(sy) * from.pitch) + src.x;
+            Uint32 pos = incX / 2 + static_cast<Uint32>(x0 - x) * incX;
+            for (int col = x0; col < x1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
+            expanded = sy;
+        }
+        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                                static_cast<size_t>(view_.y + row) * surface_->pitch) +
+                      view_.x;
+        if (modulated)
+            BlendRun(row_.data(), 1, out + x0, x1 - x0, r, g, b, a);
+        else if (opaque)
+            std::memcpy(out + x0, row_.data(), static_cast<size_t>(x1 - x0) * 4);
+        else
+            PlainBlendRun(row_.data(), 1, out + x0, x1 - x0);
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Internal to the renderer and the UI: writes straight into an offscreen software target the very
 // pixels SDL's software renderer writes for the same unstretched copy, without its per-draw work.
 #include <cstdint>
+#include <vector>
 
 #include "platform/render/Sprite.h"
 
@@ -26,11 +27,16 @@ public:
     // differently on this machine): draw through the renderer then.
     bool Draw(const SDL_Surface& from, const PixelRect& src, int x, int y, bool mirrorX, bool mirrorY, uint8_t r,
               uint8_t g, uint8_t b, uint8_t a, bool opaque);
+    // The same, with `src` (unmirrored) stretched to w x h pixels by nearest pixel exactly as
+    // SDL_BlitScaled stretches it: the pixels of drawing a stretched copy, without keeping one.
+    bool DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h, uint8_t r, uint8_t g,
+                       uint8_t b, uint8_t a, bool opaque);
 
 private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     PixelRect view_;
+    std::vector<uint32_t> row_;  // one stretched picture row
 };
 
 }  // namespace engine

@@ -78,9 +78,15 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
         bool opaque = a == 255 && texture->Opaque(s.x, s.y, s.w, s.h);
         bool hard = a == 255 && texture->HardEdged(s.x, s.y, s.w, s.h);
         bool modulated = a != 255 || r != 255 || g != 255 || b != 255;
-        if (StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, hard, modulated, ctx.view,
-                                 ctx.targetWidth, ctx.targetHeight) &&
-            (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
+        bool matches = StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, hard, modulated, ctx.view,
+                                            ctx.targetWidth, ctx.targetHeight);
+        if (matches && ctx.direct && ctx.direct->ok() && texture->surface() &&
+            ctx.direct->DrawStretched(*texture->surface(), {s.x, s.y, s.w, s.h}, static_cast<int>(dst.x),
+                                      static_cast<int>(dst.y), w, h, r, g, b, a, opaque)) {
+            if (ctx.drawCalls) ++*ctx.drawCalls;
+            return;
+        }
+        if (matches && (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
             texture = stretched.get();
             s = {0, 0, w, h};
             dst.w = static_cast<float>(w);
