@@ -252,4 +252,29 @@ TEST_P(ShippedLevelPlayed, ACarefulPlayerReachesTheGateWithTheEnemiesIn) {
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelPlayed, ::testing::Values(1, 2, 3, 4, 5),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
+
+// A stored level without a map (maps removed since, or progress kept from a build with more
+// levels) sends the player home instead of opening an empty level, and changes nothing stored.
+class StoredLevelWithoutMap : public PlayWorld {};
+
+TEST_F(StoredLevelWithoutMap, OpensHomeAndKeepsEveryStoredValue) {
+    const int past = ShippedLevels().back() + 1;
+    for (int level : {past, 9999, 0, -3}) {
+        store->SetInt("Level", past);
+        store->SetInt("Star1", 3);
+        store->SetInt("Coins", 57);
+        OpenPlayScene(level);
+        Frames(3);
+        EXPECT_EQ(engine.scene().name(), "Home") << level;
+        EXPECT_EQ(store->GetInt("CurrentLevel"), level);
+        EXPECT_EQ(store->GetInt("Level"), past);
+        EXPECT_EQ(store->GetInt("Star1"), 3);
+        EXPECT_EQ(store->GetInt("Coins"), 57);
+    }
+    // a level that has its map is played
+    OpenPlayScene(1);
+    Frames(3);
+    EXPECT_EQ(engine.scene().name(), "Game");
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
 #include "platform/motor/CharacterMotor.h"
@@ -19,6 +20,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "player/CameraController.h"
@@ -116,6 +118,15 @@ void BuildGameScene(engine::Scene& scene) {
     BuildHud(scene);
     BuildIntro(scene);
     KeepAdsControl(scene);
+    // A stored level with no map (maps removed since, or progress from a build with more levels)
+    // would open an empty level: the player is sent home, where he can choose one, and nothing
+    // stored is changed.
+    const int32_t level = engine::SettingsStore::Instance().GetInt("CurrentLevel", 0);
+    if (!playedMap && !scene.engine().resources().HasText("Level" + std::to_string(level)) &&
+        scene.engine().HasScene("Home")) {
+        engine::Log::Warning("level " + std::to_string(level) + " has no map: back to the home screen");
+        scene.engine().LoadScene("Home");
+    }
 }
 
 void PlayMap(std::optional<PlayedMap> map) { playedMap = std::move(map); }
