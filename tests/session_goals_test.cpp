@@ -109,6 +109,23 @@ TEST_F(Goals, TheCastleGateSwitchesThePlayerOffAndClearsTheLevel) {
     EXPECT_GT(store->GetInt("Star1"), 0);  // the level-clear sequence saved the stars
 }
 
+TEST_F(Goals, APlayerJumpingOverTheGatesDoorAtFullSpeedIsTakenByTheGateToo) {
+    PlayLevel();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    // Running from just past the flag and jumping high, he passes the doorway column well above the door.
+    StandAt(16);
+    Press("Run");
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return At().x > 20.5f; }, 300));
+    Press("Jump");
+    ASSERT_TRUE(FramesUntil([&] { return !player->gameObject().activeSelf() || At().x > 27; }, 300));
+    EXPECT_FALSE(player->gameObject().activeSelf()) << "passed the gate at " << At().x << "," << At().y;
+    Release("Jump");
+    Walk(0);
+    ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
+}
+
 class InWater : public Goals {
 protected:
     game::Water* water = nullptr;

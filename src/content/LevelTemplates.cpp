@@ -128,7 +128,7 @@ engine::Template CheckPointTemplate() {
 engine::Template FinishTemplate() {
     return engine::Template("finishPre", [](engine::GameObject& o) {
         // A ten-cell pole standing on the ground, the flag at its top, the castle gate further right.
-        // Touching the pole lowers the flag; walking into the gate's door ends the level.
+        // Touching the pole lowers the flag; walking into the gate's door (or over it) ends the level.
         StandingBox(o, {0.5f, 10}, kCellBottom, true);
         auto* finish = o.AddComponent<Finish>();
         auto sheet = content::Sheet("objects");
@@ -148,7 +148,9 @@ engine::Template FinishTemplate() {
         gate->transform().SetLocalPosition({6, -1, 0});
         Look(*gate, content::Placed(sheet->Get("gate_0"), {0, 0}), kObjectOrder - 1);
         gate->AddComponent<CastleGate>();
-        StandingBox(*gate, {1, 2}, {0, 0}, true);  // the door
+        // The door, and the doorway's column far above it: a player jumping over the door at full
+        // speed goes in too, instead of landing behind the gate with no way on.
+        StandingBox(*gate, {1, 100}, {0, 0}, true);
     });
 }
 
