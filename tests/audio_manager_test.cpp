@@ -200,46 +200,48 @@ TEST_F(AudioManagerTest, SoundSwitchMutesAllFourSourcesAcrossSceneLoads) {
     EXPECT_EQ(Heard()[0].clip, "characterHitBlock");
 }
 
-// A death in the bonus area respawns the player in the level, to the level's music.
-TEST(AudioManagerInGame, ARespawnAfterADeathInTheBonusAreaBringsTheMainMusicBack) {
-    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
-    store->SetInt("CurrentLevel", 1);
-    SettingsStore* previous = SettingsStore::SetInstance(store.get());
-    {
-        Engine engine;
-        game::RegisterGameScenes(engine);
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
-        engine.Step(kFrame);
-        AudioManager* audio = AudioManager::Instance();
-        audio->PlayBonusMusic();
-        game::LevelControl::Instance()->KillPlayer();
-        for (int i = 0; i < 3 * 60; ++i) engine.Step(kFrame);
-        EXPECT_EQ(audio->mainMusic->clip, audio->mainMusicMfx);
-        EXPECT_TRUE(audio->mainMusic->isPlaying());
+// The real play scene of level 1, on a settings store in memory.
+class AudioManagerInGame : public ::testing::Test {
+protected:
+    void SetUp() override {
+        store->SetInt("CurrentLevel", 1);
+        previous = SettingsStore::SetInstance(store.get());
+        engine = std::make_unique<Engine>();
+        game::RegisterGameScenes(*engine);
     }
-    SettingsStore::SetInstance(previous);
+    void TearDown() override {
+        engine.reset();
+        SettingsStore::SetInstance(previous);
+    }
+    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
+    SettingsStore* previous = nullptr;
+    std::unique_ptr<Engine> engine;
+};
+
+// A death in the bonus area respawns the player in the level, to the level's music.
+TEST_F(AudioManagerInGame, ARespawnAfterADeathInTheBonusAreaBringsTheMainMusicBack) {
+    ASSERT_TRUE(engine->LoadSceneNow("Game"));
+    engine->Step(kFrame);
+    AudioManager* audio = AudioManager::Instance();
+    audio->PlayBonusMusic();
+    game::LevelControl::Instance()->KillPlayer();
+    for (int i = 0; i < 3 * 60; ++i) engine->Step(kFrame);
+    EXPECT_EQ(audio->mainMusic->clip, audio->mainMusicMfx);
+    EXPECT_TRUE(audio->mainMusic->isPlaying());
 }
 
 // The real play scene, loaded twice in a row, as Replay and NextLevel do.
-TEST(AudioManagerInGame, PlaySceneLoadedTwiceLeavesOneManager) {
-    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
-    store->SetInt("CurrentLevel", 1);
-    SettingsStore* previous = SettingsStore::SetInstance(store.get());
-    {
-        Engine engine;
-        game::RegisterGameScenes(engine);
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
-        for (int i = 0; i < 5; ++i) engine.Step(kFrame);
-        AudioManager* first = AudioManager::Instance();
-        ASSERT_NE(first, nullptr);
-        ASSERT_TRUE(engine.LoadSceneNow("Game"));
-        for (int i = 0; i < 5; ++i) engine.Step(kFrame);
-        auto managers = AllManagers(engine);
-        ASSERT_EQ(managers.size(), 1u);
-        EXPECT_EQ(managers[0], first);
-        EXPECT_EQ(AudioManager::Instance(), first);
-    }
-    SettingsStore::SetInstance(previous);
+TEST_F(AudioManagerInGame, PlaySceneLoadedTwiceLeavesOneManager) {
+    ASSERT_TRUE(engine->LoadSceneNow("Game"));
+    for (int i = 0; i < 5; ++i) engine->Step(kFrame);
+    AudioManager* first = AudioManager::Instance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(engine->LoadSceneNow("Game"));
+    for (int i = 0; i < 5; ++i) engine->Step(kFrame);
+    auto managers = AllManagers(*engine);
+    ASSERT_EQ(managers.size(), 1u);
+    EXPECT_EQ(managers[0], first);
+    EXPECT_EQ(AudioManager::Instance(), first);
 }
 
 }  // namespace

@@ -95,7 +95,7 @@ void Engine::FixedStep() {
     for (bool first : {true, false})
         for (size_t i = 0; i < n; ++i) {
             Component* c = comps[i];
-            if (c && c->fixedStepFirst_ == first && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled())
+            if (Runs(c) && c->fixedStepFirst_ == first)
                 c->FixedUpdate();
         }
     EachSystem(&EngineSystem::AfterFixedUpdate);
@@ -106,6 +106,10 @@ void Engine::FixedStep() {
         if (i >= before) t.stepStart_ = t.localPosition_;  // made during the step: no way here to blend
     }
     time_.inFixedStep_ = false;
+}
+
+bool Engine::Runs(const Component* c) {
+    return c && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled();
 }
 
 // By index: a system may make another one while it runs.
@@ -146,13 +150,13 @@ void Engine::Step(double frameSeconds) {
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (c && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled()) c->Update();
+        if (Runs(c)) c->Update();
     }
     routines_->ResumeFrame();
     n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];
-        if (c && c->started_ && !c->gameObject().asleep_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (Runs(c)) c->LateUpdate();
     }
 
     scene_->RemovePending();

@@ -76,6 +76,8 @@ public:
 private:
     void RunPendingStarts();
     void EachSystem(void (EngineSystem::*hook)());
+    // Whether a component takes part in this step's callbacks: started, awake, active and enabled.
+    static bool Runs(const Component* c);
     void FixedStep();
     void BuildScene(const std::string& name);
 
