@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/BackdropCache.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -45,10 +46,12 @@ public:
     // `target` (may be null) is the surface the software renderer draws into, `view` the game
     // view inside it.
     WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, bool software, SDL_Surface* target,
-              const PixelRect& view, int targetW, int targetH)
-        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH) {
+              const PixelRect& view, int targetW, int targetH, BackdropCache& backdrop)
+        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH),
+          backdrop_(backdrop) {
         software_ = software;
         if (software_) direct_ = SoftwareTarget(r, target, view);
+        backdrop_.Begin();
     }
 
     void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
@@ -82,6 +85,13 @@ public:
                 if (direct_.ok() && texture->surface()) {
                     // Stretched while drawn, straight into the target: no copy kept.
                     int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
+                    if (leading_ && backdrop_.Offer(direct_, {sprite.texture, {src.x, src.y, src.w, src.h}, dx, dy, W, H,
+                                                              red, green, blue, alpha, opaque})) {
+                        pendingFill_ = false;  // the backdrop covers the whole view
+                        stats_.drawCalls++;
+                        return;
+                    }
+                    EndBackdrop();
                     bool coversView = pendingFill_ && opaque && !modulated && dx <= 0 && dy <= 0 &&
                                       dx + W >= view_.w && dy + H >= view_.h;
                     if (!coversView) FillIfPending();
@@ -108,6 +118,7 @@ public:
             // An opaque picture over the whole view (a backdrop) makes the background fill needless.
             bool coversView = pendingFill_ && (variant & Texture::kUnblended) && red == 255 && green == 255 &&
                               blue == 255 && x <= 0 && y <= 0 && x + src.w >= view_.w && y + src.h >= view_.h;
+            EndBackdrop();
             if (!coversView) FillIfPending();
             if (direct_.Draw(*texture->surface(), {src.x, src.y, src.w, src.h}, x, y, variant & Texture::kMirrorX,
                              variant & Texture::kMirrorY, red, green, blue, alpha, variant & Texture::kUnblended)) {
@@ -288,7 +299,16 @@ public:
     void Finish() { FillIfPending(); }
 
 private:
+    // What comes first in the frame is a backdrop while the cache takes it; the first other draw
+    // puts it in place.
+    void EndBackdrop() {
+        if (!leading_) return;
+        leading_ = false;
+        backdrop_.Settle(direct_);
+    }
+
     void FillIfPending() {
+        EndBackdrop();
         if (!pendingFill_) return;
         pendingFill_ = false;
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
@@ -320,6 +340,8 @@ private:
     PixelRect view_;
     int targetW_ = 0, targetH_ = 0;
     SoftwareTarget direct_;  // usable on an offscreen software target
+    BackdropCache& backdrop_;
+    bool leading_ = true;  // nothing but backdrop layers drawn so far
     bool pendingFill_ = false;
     Uint8 fill_[3] = {0, 0, 0};
     bool software_ = false;
@@ -399,7 +421,8 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
-        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH);
+        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH,
+                       backdrop_);
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);

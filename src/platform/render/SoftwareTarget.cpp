@@ -190,9 +190,7 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
         if (mirrorY) sy = from.h - 1 - sy;
         const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
                                                            static_cast<size_t>(sy) * from.pitch);
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                                static_cast<size_t>(view_.y + row) * surface_->pitch) +
-                      view_.x;
+        Uint32* out = ViewRow(row);
         int sx = src.x + (x0 - x);
         if (!modulated && !opaque) {
             PlainBlendRun(in + (mirrorX ? from.w - 1 - sx : sx), mirrorX ? -1 : 1, out + x0, x1 - x0);
@@ -208,14 +206,19 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
     return true;
 }
 
-bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
-                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
+bool SoftwareTarget::CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated,
+                                bool opaque) const {
     if (!surface_ || from.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&from)) return false;
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > from.w || src.y + src.h > from.h ||
         w <= 0 || h <= 0)
         return false;
+    return modulated ? ModulatedMatches() : opaque || PlainMatches();
+}
+
+bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
+                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
-    if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
+    if (!CanStretch(from, src, w, h, modulated, opaque)) return false;
     SDL_RenderFlush(renderer_);
     int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
@@ -235,9 +238,7 @@ bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src
             for (int col = x0; col < x1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
             expanded = sy;
         }
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                                static_cast<size_t>(view_.y + row) * surface_->pitch) +
-                      view_.x;
+        Uint32* out = ViewRow(row);
         if (modulated)
             BlendRun(row_.data(), 1, out + x0, x1 - x0, r, g, b, a);
         else if (opaque)
@@ -246,6 +247,27 @@ bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src
             PlainBlendRun(row_.data(), 1, out + x0, x1 - x0);
     }
     return true;
+}
+
+uint32_t* SoftwareTarget::ViewRow(int row) const {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                     static_cast<size_t>(view_.y + row) * surface_->pitch) +
+           view_.x;
+}
+
+void SoftwareTarget::SaveView(std::vector<uint32_t>& out) const {
+    if (!surface_) return;
+    SDL_RenderFlush(renderer_);
+    size_t w = static_cast<size_t>(view_.w);
+    out.resize(w * static_cast<size_t>(view_.h));
+    for (int row = 0; row < view_.h; ++row) std::memcpy(&out[w * static_cast<size_t>(row)], ViewRow(row), w * 4);
+}
+
+void SoftwareTarget::RestoreView(const std::vector<uint32_t>& in) {
+    size_t w = static_cast<size_t>(view_.w);
+    if (!surface_ || in.size() != w * static_cast<size_t>(view_.h)) return;
+    SDL_RenderFlush(renderer_);
+    for (int row = 0; row < view_.h; ++row) std::memcpy(ViewRow(row), &in[w * static_cast<size_t>(row)], w * 4);
 }
 
 }  // namespace engine

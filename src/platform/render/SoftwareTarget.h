@@ -31,8 +31,18 @@ public:
     // SDL_BlitScaled stretches it: the pixels of drawing a stretched copy, without keeping one.
     bool DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h, uint8_t r, uint8_t g,
                        uint8_t b, uint8_t a, bool opaque);
+    // Whether DrawStretched would draw (rather than refuse) that picture at that size.
+    bool CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated, bool opaque) const;
+
+    // The view's pixels, row by row, into `out`; and back from it (after what is queued has landed).
+    void SaveView(std::vector<uint32_t>& out) const;
+    void RestoreView(const std::vector<uint32_t>& in);
+    int viewWidth() const { return view_.w; }
+    int viewHeight() const { return view_.h; }
 
 private:
+    uint32_t* ViewRow(int row) const;  // the first pixel of a view row
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     PixelRect view_;
