@@ -4,6 +4,13 @@
 
 namespace engine {
 
+void BackdropCache::Begin(const SoftwareTarget& target, bool untouched) {
+    held_.clear();
+    tracking_ = false;
+    untouched_ = untouched && target.ok() && target.surfaceId() == lastSurface_;
+    lastSurface_ = target.surfaceId();
+}
+
 bool BackdropCache::Offer(const SoftwareTarget& target, Layer layer) {
     if (!target.ok() || !layer.texture || !layer.texture->surface()) return false;
     bool modulated = layer.r != 255 || layer.g != 255 || layer.b != 255 || layer.a != 255;
@@ -22,7 +29,8 @@ void BackdropCache::Settle(SoftwareTarget& target) {
     if (held_.empty()) return;
     int w = target.viewWidth(), h = target.viewHeight();
     if (held_ == kept_ && w == keptW_ && h == keptH_) {
-        target.RestoreView(pixels_);
+        target.RestoreView(pixels_, holdsLast_ && untouched_ ? &drawn_ : nullptr);
+        tracking_ = true;
     } else {
         for (const Layer& l : held_)
             target.DrawStretched(*l.texture->surface(), l.src, l.x, l.y, l.w, l.h, l.r, l.g, l.b, l.a, l.opaque);
@@ -32,12 +40,22 @@ void BackdropCache::Settle(SoftwareTarget& target) {
             target.SaveView(pixels_);
             keptW_ = w;
             keptH_ = h;
+            tracking_ = true;
         } else {
             kept_ = held_;
             keptW_ = keptH_ = 0;
         }
     }
     held_.clear();
+    if (tracking_) {
+        drawn_.Reset(w, h);
+        target.Track(&drawn_);
+    }
+}
+
+void BackdropCache::End(bool untracked) {
+    holdsLast_ = tracking_ && !untracked;
+    tracking_ = false;
 }
 
 }  // namespace engine

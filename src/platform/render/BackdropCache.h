@@ -2,7 +2,8 @@
 // Internal to the renderer. The pictures drawn first in a frame, stretched over the whole view (a
 // sky, hills in front of it), come out the same frame after frame while nothing about them
 // changes: the composed view is kept, and while the same pictures are drawn the same way it is
-// copied back in one pass instead of stretching and blending each picture again.
+// copied back instead of stretching and blending each picture again. While the target still
+// holds the last frame, only what was drawn over the backdrop then needs copying back.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,20 +25,29 @@ public:
         bool operator==(const Layer&) const = default;
     };
 
-    // A frame's drawing starts: nothing is held back yet.
-    void Begin() { held_.clear(); }
+    // A frame starts on `target`. `untouched`: nothing has been drawn on the target since the
+    // last frame this cache took part in.
+    void Begin(const SoftwareTarget& target, bool untouched);
     // Offers a stretched draw made before anything else in the frame. True when the draw is held
     // back to be done by Settle; false when it must be drawn now (after Settle). The first layer
     // held must cover the whole view opaquely, so what lay below it never shows.
     bool Offer(const SoftwareTarget& target, Layer layer);
-    bool holding() const { return !held_.empty(); }
-    // Draws what was held back, from the kept view when it is the same as last time.
+    // Draws what was held back. Afterwards the area drawn over the backdrop is tracked: every
+    // draw on the target, and on any other target given tracking(), must be reported to it.
     void Settle(SoftwareTarget& target);
+    DrawnArea* tracking() { return tracking_ ? &drawn_ : nullptr; }
+    // The frame is complete. `untracked`: something will be drawn over it that was not reported.
+    void End(bool untracked);
 
 private:
     std::vector<Layer> held_, kept_;
     int keptW_ = 0, keptH_ = 0;
     std::vector<uint32_t> pixels_;  // the view as the kept layers left it
+    DrawnArea drawn_;               // what was drawn over them since
+    bool tracking_ = false;         // this frame's draws go to drawn_
+    bool holdsLast_ = false;        // the target is pixels_ but for drawn_
+    const void* lastSurface_ = nullptr;
+    bool untouched_ = false;
 };
 
 }  // namespace engine

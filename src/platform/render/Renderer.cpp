@@ -46,12 +46,12 @@ public:
     // `target` (may be null) is the surface the software renderer draws into, `view` the game
     // view inside it.
     WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, bool software, SDL_Surface* target,
-              const PixelRect& view, int targetW, int targetH, BackdropCache& backdrop)
+              const PixelRect& view, int targetW, int targetH, BackdropCache& backdrop, bool untouched)
         : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH),
           backdrop_(backdrop) {
         software_ = software;
         if (software_) direct_ = SoftwareTarget(r, target, view);
-        backdrop_.Begin();
+        backdrop_.Begin(direct_, untouched);
     }
 
     void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
@@ -134,9 +134,14 @@ public:
         SDL_SetTextureAlphaMod(t, alpha);
         if (rotation == 0 && flip == 0) {
             SDL_RenderCopyF(r_, t, &src, &dst);
+            direct_.MarkDrawn(dst.x, dst.y, dst.w, dst.h);
         } else {
             SDL_FPoint center{px * w, (1 - py) * h};
             SDL_RenderCopyExF(r_, t, &src, &dst, -rotation, &center, static_cast<SDL_RendererFlip>(flip));
+            // Turned about `center`: no corner gets further from it than the farthest one was.
+            float reach = std::max({std::hypot(center.x, center.y), std::hypot(dst.w - center.x, dst.h - center.y),
+                                    std::hypot(dst.w - center.x, center.y), std::hypot(center.x, dst.h - center.y)});
+            direct_.MarkDrawn(dst.x + center.x - reach - 1, dst.y + center.y - reach - 1, 2 * reach + 2, 2 * reach + 2);
         }
         stats_.drawCalls++;
     }
@@ -274,6 +279,10 @@ public:
                     SDL_SetTextureColorMod(tex, tintR, tintG, tintB);
                     SDL_SetTextureAlphaMod(tex, tintA);
                 }
+                // A quarter turn about the middle keeps the middle: the square around it covers both ways.
+                int reach = std::max(dst.w, dst.h);
+                direct_.MarkDrawn(static_cast<float>(dst.x + dst.w / 2 - reach), static_cast<float>(dst.y + dst.h / 2 - reach),
+                                  static_cast<float>(2 * reach), static_cast<float>(2 * reach));
                 if (!flip && !d) {
                     SDL_RenderCopy(r_, tex, &src, &dst);
                 } else {
@@ -314,6 +323,7 @@ private:
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
         SDL_SetRenderDrawColor(r_, fill_[0], fill_[1], fill_[2], 255);
         SDL_RenderFillRect(r_, nullptr);
+        direct_.MarkDrawn(0, 0, static_cast<float>(view_.w), static_cast<float>(view_.h));
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
 
@@ -421,8 +431,10 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
+        // The target still holds this renderer's last frame unless another drew on it or it was cleared.
+        bool untouched = viewFillsTarget && display_.backend().lastDrawnBy == this;
         WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH,
-                       backdrop_);
+                       backdrop_, untouched);
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
@@ -435,6 +447,7 @@ void Renderer::Render(Scene& scene) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SoftwareTarget uiTarget;
     if (software) uiTarget = SoftwareTarget(r, display_.backend().target(), vp);
+    uiTarget.Track(backdrop_.tracking());
     // UI on top, canvas by canvas.
     for (Canvas* c : world.CanvasesInDrawOrder()) {
         UIDrawContext ctx;
@@ -453,6 +466,8 @@ void Renderer::Render(Scene& scene) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
+    backdrop_.End(display_.showFps());  // the frame-time overlay is drawn over it unreported
+    display_.backend().lastDrawnBy = this;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -185,6 +186,7 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
     SDL_RenderFlush(renderer_);  // what was queued lands first
     int x0 = std::max(x, 0), x1 = std::min(x + src.w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + src.h, view_.h);
+    if (drawn_) drawn_->Add(x0, y0, x1, y1);
     for (int row = y0; row < y1; ++row) {
         int sy = src.y + (row - y);  // row in the picture as drawn
         if (mirrorY) sy = from.h - 1 - sy;
@@ -223,6 +225,7 @@ bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src
     int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
     if (x0 >= x1 || y0 >= y1) return true;
+    if (drawn_) drawn_->Add(x0, y0, x1, y1);
     // The nearest-pixel steps of SDL's stretch (16.16 fixed point, starting half a step in), so the
     // pixels are those of a stretched copy made with SDL_BlitScaled.
     const Uint32 incX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(w);
@@ -263,11 +266,40 @@ void SoftwareTarget::SaveView(std::vector<uint32_t>& out) const {
     for (int row = 0; row < view_.h; ++row) std::memcpy(&out[w * static_cast<size_t>(row)], ViewRow(row), w * 4);
 }
 
-void SoftwareTarget::RestoreView(const std::vector<uint32_t>& in) {
+void SoftwareTarget::RestoreView(const std::vector<uint32_t>& in, const DrawnArea* only) {
     size_t w = static_cast<size_t>(view_.w);
     if (!surface_ || in.size() != w * static_cast<size_t>(view_.h)) return;
     SDL_RenderFlush(renderer_);
-    for (int row = 0; row < view_.h; ++row) std::memcpy(ViewRow(row), &in[w * static_cast<size_t>(row)], w * 4);
+    for (int row = 0; row < view_.h; ++row) {
+        int x0 = 0, x1 = view_.w;
+        if (only) only->Span(row, x0, x1);
+        if (x0 < x1)
+            std::memcpy(ViewRow(row) + x0, &in[w * static_cast<size_t>(row) + static_cast<size_t>(x0)],
+                        static_cast<size_t>(x1 - x0) * 4);
+    }
+}
+
+void SoftwareTarget::MarkDrawn(float x, float y, float w, float h) {
+    if (drawn_)
+        drawn_->Add(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + w)),
+                    static_cast<int>(std::ceil(y + h)));
+}
+
+void DrawnArea::Reset(int width, int height) {
+    width_ = width;
+    height_ = height;
+    spans_.assign(static_cast<size_t>(std::max(height, 0)), {width, 0});
+}
+
+void DrawnArea::Add(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (x0 >= x1) return;
+    for (int row = std::max(y0, 0), end = std::min(y1, height_); row < end; ++row) {
+        auto& span = spans_[static_cast<size_t>(row)];
+        span.first = std::min(span.first, x0);
+        span.second = std::max(span.second, x1);
+    }
 }
 
 }  // namespace engine

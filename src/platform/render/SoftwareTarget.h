@@ -2,6 +2,7 @@
 // Internal to the renderer and the UI: writes straight into an offscreen software target the very
 // pixels SDL's software renderer writes for the same unstretched copy, without its per-draw work.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/render/Sprite.h"
@@ -10,6 +11,23 @@ struct SDL_Renderer;
 struct SDL_Surface;
 
 namespace engine {
+
+// The part of a view drawn over since it was last reset, as one span of columns per row.
+class DrawnArea {
+public:
+    void Reset(int width, int height);  // nothing drawn on a view this size
+    void Add(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1), view pixels, clipped to the view
+    void AddAll() { Add(0, 0, width_, height_); }
+    // Row `row`'s span, [x0, x1); empty when x0 >= x1.
+    void Span(int row, int& x0, int& x1) const {
+        x0 = spans_[static_cast<size_t>(row)].first;
+        x1 = spans_[static_cast<size_t>(row)].second;
+    }
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<std::pair<int, int>> spans_;
+};
 
 class SoftwareTarget {
 public:
@@ -34,9 +52,17 @@ public:
     // Whether DrawStretched would draw (rather than refuse) that picture at that size.
     bool CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated, bool opaque) const;
 
-    // The view's pixels, row by row, into `out`; and back from it (after what is queued has landed).
+    // The view's pixels, row by row, into `out`; and back from it (after what is queued has landed),
+    // the whole view or only the part of it `only` covers.
     void SaveView(std::vector<uint32_t>& out) const;
-    void RestoreView(const std::vector<uint32_t>& in);
+    void RestoreView(const std::vector<uint32_t>& in, const DrawnArea* only = nullptr);
+
+    // From now on every draw here, and every draw reported through MarkDrawn, is added to `area`
+    // (null: none is).
+    void Track(DrawnArea* area) { drawn_ = area; }
+    // A draw made past this target (through the renderer) over view pixels x, y, w, h.
+    void MarkDrawn(float x, float y, float w, float h);
+    const void* surfaceId() const { return surface_; }
     int viewWidth() const { return view_.w; }
     int viewHeight() const { return view_.h; }
 
@@ -47,6 +73,7 @@ private:
     SDL_Surface* surface_ = nullptr;
     PixelRect view_;
     std::vector<uint32_t> row_;  // one stretched picture row
+    DrawnArea* drawn_ = nullptr;
 };
 
 }  // namespace engine

@@ -108,6 +108,7 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
     SDL_SetTextureColorMod(t, r, g, b);
     SDL_SetTextureAlphaMod(t, a);
     SDL_RenderCopyF(ctx.renderer, t, &s, &dst);
+    if (ctx.direct) ctx.direct->MarkDrawn(dst.x, dst.y, dst.w, dst.h);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
 
@@ -121,6 +122,7 @@ void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color colo
     // An opaque fill replaces what is below: unblended it gives the same pixels, many times faster.
     if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(ctx.renderer, &dst);
+    if (ctx.direct) ctx.direct->MarkDrawn(dst.x, dst.y, dst.w, dst.h);
     if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
@@ -278,6 +280,7 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         SDL_SetTextureColorMod(t, cr, cg, cb);
         SDL_SetTextureAlphaMod(t, ca);
         SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
+        if (ctx.direct) ctx.direct->MarkDrawn(at.x, at.y, at.w, at.h);
     };
     if (Color o = Mul(outline, tint); o.a > 0) {
         float d = std::max(1.0f, std::round(pixelSize / 16.0f));
