@@ -471,7 +471,7 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
 
 // The backdrop kept from frame to frame must leave no trace of what moved over it: every frame of
 // a moving view, with sprites, a turning sprite, tiles and UI moving over a two-layer backdrop
-// (and the backdrop's near layer swapped half-way), equals the same frame drawn from scratch.
+// (its near picture swapped half-way), equals the same frame drawn from scratch.
 TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
     std::string dir = TempDir();
     std::string stripes = WriteStripes(dir + "/stripes.png", 32);
@@ -494,7 +494,7 @@ TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
         sr->sortingOrder = order;
         return sr;
     };
-    layer("Sky", Sprite::FromTexture(Texture::Solid(40, 24, {0.3f, 0.6f, 0.9f, 1})), -100);
+    layer("Sky", Sprite::FromTexture(Texture::Solid(128, 64, {0.3f, 0.6f, 0.9f, 1})), -100);
     SpriteRenderer* near = layer("Hills", Sprite::FromTexture(sheet), -99);
     auto* tiles = scene.CreateObject("Tiles")->AddComponent<TilemapLayer>();
     tiles->transform().SetPosition({-6, -1, 0});
@@ -528,7 +528,7 @@ TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
         spinner->transform().SetPosition({1.5f - 0.3f * f, 0.8f, 0});
         spinner->transform().SetRotation(17.0f * f);
         buttonRect->Anchor({0.1f + 0.09f * f, 0.8f - 0.05f * f}).Size({40.0f + 5 * f, 30});
-        if (f == 4) near->sprite.rect = {0, 32, 128, 32};  // the near picture changes
+        if (f == 4) near->sprite = Sprite::FromTexture(Texture::Solid(128, 64, {0.9f, 0.2f, 0.1f, 0.5f}));
         auto draw = [&](Display& display, Renderer& renderer) {
             renderer.Render(scene);
             SDL_Surface* s = display.backend().ReadPixels();

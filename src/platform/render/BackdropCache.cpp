@@ -7,8 +7,11 @@ namespace engine {
 void BackdropCache::Begin(const SoftwareTarget& target, bool untouched) {
     held_.clear();
     tracking_ = false;
-    untouched_ = untouched && target.ok() && target.surfaceId() == lastSurface_;
+    untouched_ = untouched && target.ok() && target.surfaceId() == lastSurface_ && target.viewWidth() == lastW_ &&
+                 target.viewHeight() == lastH_;
     lastSurface_ = target.surfaceId();
+    lastW_ = target.viewWidth();
+    lastH_ = target.viewHeight();
 }
 
 bool BackdropCache::Offer(const SoftwareTarget& target, Layer layer) {
@@ -20,35 +23,50 @@ bool BackdropCache::Offer(const SoftwareTarget& target, Layer layer) {
         bool coversView = layer.x <= 0 && layer.y <= 0 && layer.x + layer.w >= target.viewWidth() &&
                           layer.y + layer.h >= target.viewHeight();
         if (!layer.opaque || modulated || !coversView) return false;
+    } else {
+        const Layer& first = held_.front();
+        if (layer.x != first.x || layer.y != first.y || layer.w != first.w || layer.h != first.h ||
+            layer.src.w != first.src.w || layer.src.h != first.src.h)
+            return false;
     }
     held_.push_back(std::move(layer));
     return true;
 }
 
+void BackdropCache::Compose() {
+    const Layer& first = kept_.front();
+    composed_.reset(SDL_CreateRGBSurfaceWithFormat(0, first.src.w, first.src.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SoftwareTarget picture(composed_.get());
+    for (const Layer& l : kept_)
+        if (!picture.Draw(*l.texture->surface(), l.src, 0, 0, false, false, l.r, l.g, l.b, l.a, l.opaque)) {
+            composed_.reset();
+            return;
+        }
+}
+
 void BackdropCache::Settle(SoftwareTarget& target) {
     if (held_.empty()) return;
-    int w = target.viewWidth(), h = target.viewHeight();
-    if (held_ == kept_ && w == keptW_ && h == keptH_) {
-        target.RestoreView(pixels_, holdsLast_ && untouched_ ? &drawn_ : nullptr);
+    if (held_ == kept_ && composed_) {
+        const Layer& first = kept_.front();
+        target.DrawStretched(*composed_, {0, 0, first.src.w, first.src.h}, first.x, first.y, first.w, first.h, 255,
+                             255, 255, 255, true, holdsLast_ && untouched_ ? &drawn_ : nullptr);
         tracking_ = true;
     } else {
         for (const Layer& l : held_)
             target.DrawStretched(*l.texture->surface(), l.src, l.x, l.y, l.w, l.h, l.r, l.g, l.b, l.a, l.opaque);
-        // Kept once the same layers come twice running: a backdrop that changes every frame
-        // would only pay for the copy.
+        // Composed once the same layers come twice running: a backdrop that changes every frame
+        // would only pay for it.
         if (held_ == kept_) {
-            target.SaveView(pixels_);
-            keptW_ = w;
-            keptH_ = h;
-            tracking_ = true;
+            Compose();
+            tracking_ = composed_ != nullptr;
         } else {
             kept_ = held_;
-            keptW_ = keptH_ = 0;
+            composed_.reset();
         }
     }
     held_.clear();
     if (tracking_) {
-        drawn_.Reset(w, h);
+        drawn_.Reset(target.viewWidth(), target.viewHeight());
         target.Track(&drawn_);
     }
 }

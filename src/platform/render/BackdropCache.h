@@ -1,9 +1,12 @@
 #pragma once
-// Internal to the renderer. The pictures drawn first in a frame, stretched over the whole view (a
-// sky, hills in front of it), come out the same frame after frame while nothing about them
-// changes: the composed view is kept, and while the same pictures are drawn the same way it is
-// copied back instead of stretching and blending each picture again. While the target still
-// holds the last frame, only what was drawn over the backdrop then needs copying back.
+// Internal to the renderer. The pictures drawn first in a frame, stretched the same way over the
+// whole view (a sky, hills in front of it), come out the same frame after frame while nothing
+// about them changes. They are kept composed at the pictures' own size (choosing pixels is all a
+// stretch does, so stretching the composition gives the same pixels as stretching each picture
+// and blending them), and drawn as one picture. While the target still holds the last frame,
+// only what was drawn over the backdrop then needs drawing again.
+#include <SDL.h>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,7 +33,8 @@ public:
     void Begin(const SoftwareTarget& target, bool untouched);
     // Offers a stretched draw made before anything else in the frame. True when the draw is held
     // back to be done by Settle; false when it must be drawn now (after Settle). The first layer
-    // held must cover the whole view opaquely, so what lay below it never shows.
+    // held must cover the whole view opaquely, so what lay below it never shows; the others must
+    // be stretched just as it is.
     bool Offer(const SoftwareTarget& target, Layer layer);
     // Draws what was held back. Afterwards the area drawn over the backdrop is tracked: every
     // draw on the target, and on any other target given tracking(), must be reported to it.
@@ -40,13 +44,15 @@ public:
     void End(bool untracked);
 
 private:
+    void Compose();
+
     std::vector<Layer> held_, kept_;
-    int keptW_ = 0, keptH_ = 0;
-    std::vector<uint32_t> pixels_;  // the view as the kept layers left it
-    DrawnArea drawn_;               // what was drawn over them since
-    bool tracking_ = false;         // this frame's draws go to drawn_
-    bool holdsLast_ = false;        // the target is pixels_ but for drawn_
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> composed_{nullptr, SDL_FreeSurface};  // kept_, composed
+    DrawnArea drawn_;        // what was drawn over the backdrop since
+    bool tracking_ = false;  // this frame's draws go to drawn_
+    bool holdsLast_ = false;  // the target is the backdrop but for drawn_
     const void* lastSurface_ = nullptr;
+    int lastW_ = 0, lastH_ = 0;
     bool untouched_ = false;
 };
 

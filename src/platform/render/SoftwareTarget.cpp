@@ -14,6 +14,13 @@
 
 namespace engine {
 
+SoftwareTarget::SoftwareTarget(SDL_Surface* surface) {
+    if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+        surface_ = surface;
+        view_ = {0, 0, surface->w, surface->h};
+    }
+}
+
 SoftwareTarget::SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, const PixelRect& view)
     : view_(view) {
     // A window's surface is often RGB888: the same bytes, with the alpha byte unused by the screen.
@@ -122,6 +129,8 @@ void BlendRun(const Uint32* in, int step, Uint32* out, int n, unsigned r, unsign
                                            static_cast<short>(g), static_cast<short>(b));
         for (; i + 4 <= n; i += 4) {
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            // Clear pixels leave the target as it is (most of a line of text is clear).
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
             __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
             __m128i lo = ModulatedBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods);
             __m128i hi = ModulatedBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods);
@@ -183,7 +192,7 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
         return false;
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
     if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
-    SDL_RenderFlush(renderer_);  // what was queued lands first
+    if (renderer_) SDL_RenderFlush(renderer_);  // what was queued lands first
     int x0 = std::max(x, 0), x1 = std::min(x + src.w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + src.h, view_.h);
     if (drawn_) drawn_->Add(x0, y0, x1, y1);
@@ -218,10 +227,10 @@ bool SoftwareTarget::CanStretch(const SDL_Surface& from, const PixelRect& src, i
 }
 
 bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
-                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
+                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque, const DrawnArea* only) {
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
     if (!CanStretch(from, src, w, h, modulated, opaque)) return false;
-    SDL_RenderFlush(renderer_);
+    if (renderer_) SDL_RenderFlush(renderer_);
     int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
     if (x0 >= x1 || y0 >= y1) return true;
@@ -233,21 +242,30 @@ bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src
     row_.resize(static_cast<size_t>(x1 - x0));
     int expanded = -1;  // the picture row held in row_
     for (int row = y0; row < y1; ++row) {
+        int c0 = x0, c1 = x1;  // the columns drawn on this row
+        if (only) {
+            int s0 = 0, s1 = 0;
+            only->Span(row, s0, s1);
+            c0 = std::max(c0, s0);
+            c1 = std::min(c1, s1);
+            if (c0 >= c1) continue;
+        }
         int sy = src.y + static_cast<int>((incY / 2 + static_cast<Uint32>(row - y) * incY) >> 16);
-        if (sy != expanded) {
+        if (sy != expanded || only) {
             const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
                                                                static_cast<size_t>(sy) * from.pitch) + src.x;
-            Uint32 pos = incX / 2 + static_cast<Uint32>(x0 - x) * incX;
-            for (int col = x0; col < x1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
-            expanded = sy;
+            Uint32 pos = incX / 2 + static_cast<Uint32>(c0 - x) * incX;
+            for (int col = c0; col < c1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
+            expanded = only ? -1 : sy;
         }
-        Uint32* out = ViewRow(row);
+        Uint32* out = ViewRow(row) + c0;
+        const Uint32* line = row_.data() + (c0 - x0);
         if (modulated)
-            BlendRun(row_.data(), 1, out + x0, x1 - x0, r, g, b, a);
+            BlendRun(line, 1, out, c1 - c0, r, g, b, a);
         else if (opaque)
-            std::memcpy(out + x0, row_.data(), static_cast<size_t>(x1 - x0) * 4);
+            std::memcpy(out, line, static_cast<size_t>(c1 - c0) * 4);
         else
-            PlainBlendRun(row_.data(), 1, out + x0, x1 - x0);
+            PlainBlendRun(line, 1, out, c1 - c0);
     }
     return true;
 }
@@ -256,27 +274,6 @@ uint32_t* SoftwareTarget::ViewRow(int row) const {
     return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
                                      static_cast<size_t>(view_.y + row) * surface_->pitch) +
            view_.x;
-}
-
-void SoftwareTarget::SaveView(std::vector<uint32_t>& out) const {
-    if (!surface_) return;
-    SDL_RenderFlush(renderer_);
-    size_t w = static_cast<size_t>(view_.w);
-    out.resize(w * static_cast<size_t>(view_.h));
-    for (int row = 0; row < view_.h; ++row) std::memcpy(&out[w * static_cast<size_t>(row)], ViewRow(row), w * 4);
-}
-
-void SoftwareTarget::RestoreView(const std::vector<uint32_t>& in, const DrawnArea* only) {
-    size_t w = static_cast<size_t>(view_.w);
-    if (!surface_ || in.size() != w * static_cast<size_t>(view_.h)) return;
-    SDL_RenderFlush(renderer_);
-    for (int row = 0; row < view_.h; ++row) {
-        int x0 = 0, x1 = view_.w;
-        if (only) only->Span(row, x0, x1);
-        if (x0 < x1)
-            std::memcpy(ViewRow(row) + x0, &in[w * static_cast<size_t>(row) + static_cast<size_t>(x0)],
-                        static_cast<size_t>(x1 - x0) * 4);
-    }
 }
 
 void SoftwareTarget::MarkDrawn(float x, float y, float w, float h) {

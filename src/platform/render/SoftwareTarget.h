@@ -35,6 +35,8 @@ public:
     // Usable when `surface` is the 32-bit ARGB (or RGB) surface the software renderer `renderer` draws into;
     // `view` is the game view (the clip) in its pixels.
     SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, const PixelRect& view);
+    // A plain ARGB surface of our own, drawn on whole (nothing is queued for it anywhere).
+    explicit SoftwareTarget(SDL_Surface* surface);
     bool ok() const { return surface_ != nullptr; }
 
     // Draws the rectangle `src` of `from` (32-bit ARGB) at (x, y) in view pixels, at its own size,
@@ -47,15 +49,11 @@ public:
               uint8_t g, uint8_t b, uint8_t a, bool opaque);
     // The same, with `src` (unmirrored) stretched to w x h pixels by nearest pixel exactly as
     // SDL_BlitScaled stretches it: the pixels of drawing a stretched copy, without keeping one.
+    // With `only`, just the part of the view it covers is drawn.
     bool DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h, uint8_t r, uint8_t g,
-                       uint8_t b, uint8_t a, bool opaque);
+                       uint8_t b, uint8_t a, bool opaque, const DrawnArea* only = nullptr);
     // Whether DrawStretched would draw (rather than refuse) that picture at that size.
     bool CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated, bool opaque) const;
-
-    // The view's pixels, row by row, into `out`; and back from it (after what is queued has landed),
-    // the whole view or only the part of it `only` covers.
-    void SaveView(std::vector<uint32_t>& out) const;
-    void RestoreView(const std::vector<uint32_t>& in, const DrawnArea* only = nullptr);
 
     // From now on every draw here, and every draw reported through MarkDrawn, is added to `area`
     // (null: none is).
