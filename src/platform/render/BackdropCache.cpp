@@ -35,21 +35,26 @@ bool BackdropCache::Offer(const SoftwareTarget& target, Layer layer) {
 
 void BackdropCache::Compose() {
     const Layer& first = kept_.front();
-    composed_.reset(SDL_CreateRGBSurfaceWithFormat(0, first.src.w, first.src.h, 32, SDL_PIXELFORMAT_ARGB8888));
-    SoftwareTarget picture(composed_.get());
+    using Surface = std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>;
+    Surface picture(SDL_CreateRGBSurfaceWithFormat(0, first.src.w, first.src.h, 32, SDL_PIXELFORMAT_ARGB8888),
+                    SDL_FreeSurface);
+    composed_.reset(SDL_CreateRGBSurfaceWithFormat(0, first.w, first.src.h, 32, SDL_PIXELFORMAT_ARGB8888));
+    SoftwareTarget atOwnSize(picture.get()), wide(composed_.get());
+    bool ok = atOwnSize.ok() && wide.ok();
     for (const Layer& l : kept_)
-        if (!picture.Draw(*l.texture->surface(), l.src, 0, 0, false, false, l.r, l.g, l.b, l.a, l.opaque)) {
-            composed_.reset();
-            return;
-        }
+        ok = ok && atOwnSize.Draw(*l.texture->surface(), l.src, 0, 0, false, false, l.r, l.g, l.b, l.a, l.opaque);
+    // Stretched across now, so that each frame only picks rows of it.
+    ok = ok && wide.DrawStretched(*picture, {0, 0, first.src.w, first.src.h}, 0, 0, first.w, first.src.h, 255, 255,
+                                  255, 255, true);
+    if (!ok) composed_.reset();
 }
 
 void BackdropCache::Settle(SoftwareTarget& target) {
     if (held_.empty()) return;
     if (held_ == kept_ && composed_) {
         const Layer& first = kept_.front();
-        target.DrawStretched(*composed_, {0, 0, first.src.w, first.src.h}, first.x, first.y, first.w, first.h, 255,
-                             255, 255, 255, true, holdsLast_ && untouched_ ? &drawn_ : nullptr);
+        target.DrawStretched(*composed_, {0, 0, first.w, first.src.h}, first.x, first.y, first.w, first.h, 255, 255,
+                             255, 255, true, holdsLast_ && untouched_ ? &drawn_ : nullptr);
         tracking_ = true;
     } else {
         for (const Layer& l : held_)

@@ -1,10 +1,11 @@
 #pragma once
 // Internal to the renderer. The pictures drawn first in a frame, stretched the same way over the
 // whole view (a sky, hills in front of it), come out the same frame after frame while nothing
-// about them changes. They are kept composed at the pictures' own size (choosing pixels is all a
-// stretch does, so stretching the composition gives the same pixels as stretching each picture
-// and blending them), and drawn as one picture. While the target still holds the last frame,
-// only what was drawn over the backdrop then needs drawing again.
+// about them changes. They are kept composed, at the pictures' height and the drawn width
+// (choosing pixels is all a stretch does, so stretching the composition gives the same pixels
+// as stretching each picture and blending them), and drawn as one picture by copying its rows.
+// While the target still holds the last frame, only what was drawn over the backdrop then needs
+// drawing again.
 #include <SDL.h>
 
 #include <cstdint>
@@ -47,7 +48,7 @@ private:
     void Compose();
 
     std::vector<Layer> held_, kept_;
-    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> composed_{nullptr, SDL_FreeSurface};  // kept_, composed
+    std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> composed_{nullptr, SDL_FreeSurface};  // kept_, composed and stretched across
     DrawnArea drawn_;        // what was drawn over the backdrop since
     bool tracking_ = false;  // this frame's draws go to drawn_
     bool holdsLast_ = false;  // the target is the backdrop but for drawn_

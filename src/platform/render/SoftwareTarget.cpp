@@ -241,31 +241,36 @@ bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src
     const Uint32 incY = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(h);
     row_.resize(static_cast<size_t>(x1 - x0));
     int expanded = -1;  // the picture row held in row_
+    // Stretched only up or down (a picture already as wide as drawn), a row is drawn from the picture row itself.
+    const bool sameWidth = incX == 1u << 16;
     for (int row = y0; row < y1; ++row) {
-        int c0 = x0, c1 = x1;  // the columns drawn on this row
-        if (only) {
-            int s0 = 0, s1 = 0;
-            only->Span(row, s0, s1);
-            c0 = std::max(c0, s0);
-            c1 = std::min(c1, s1);
-            if (c0 >= c1) continue;
-        }
         int sy = src.y + static_cast<int>((incY / 2 + static_cast<Uint32>(row - y) * incY) >> 16);
-        if (sy != expanded || only) {
-            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
-                                                               static_cast<size_t>(sy) * from.pitch) + src.x;
-            Uint32 pos = incX / 2 + static_cast<Uint32>(c0 - x) * incX;
-            for (int col = c0; col < c1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
-            expanded = only ? -1 : sy;
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
+                                                           static_cast<size_t>(sy) * from.pitch) + src.x;
+        const Uint32* line = sameWidth ? in + (x0 - x) : row_.data();  // the row as drawn, from x0 on
+        if (!sameWidth && sy != expanded) {
+            Uint32 pos = incX / 2 + static_cast<Uint32>(x0 - x) * incX;
+            for (int col = x0; col < x1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
+            expanded = sy;
         }
-        Uint32* out = ViewRow(row) + c0;
-        const Uint32* line = row_.data() + (c0 - x0);
-        if (modulated)
-            BlendRun(line, 1, out, c1 - c0, r, g, b, a);
-        else if (opaque)
-            std::memcpy(out, line, static_cast<size_t>(c1 - c0) * 4);
-        else
-            PlainBlendRun(line, 1, out, c1 - c0);
+        Uint32* out = ViewRow(row);
+        auto put = [&](int c0, int c1) {
+            if (modulated)
+                BlendRun(line + (c0 - x0), 1, out + c0, c1 - c0, r, g, b, a);
+            else if (opaque)
+                std::memcpy(out + c0, line + (c0 - x0), static_cast<size_t>(c1 - c0) * 4);
+            else
+                PlainBlendRun(line + (c0 - x0), 1, out + c0, c1 - c0);
+        };
+        if (!only) {
+            put(x0, x1);
+            continue;
+        }
+        only->EachRun(row, [&](int c0, int c1) {
+            c0 = std::max(c0, x0);
+            c1 = std::min(c1, x1);
+            if (c0 < c1) put(c0, c1);
+        });
     }
     return true;
 }
@@ -283,20 +288,19 @@ void SoftwareTarget::MarkDrawn(float x, float y, float w, float h) {
 }
 
 void DrawnArea::Reset(int width, int height) {
-    width_ = width;
-    height_ = height;
-    spans_.assign(static_cast<size_t>(std::max(height, 0)), {width, 0});
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    block_ = std::max(1, (width_ + 63) / 64);
+    rows_.assign(static_cast<size_t>(height_), 0);
 }
 
 void DrawnArea::Add(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);
     if (x0 >= x1) return;
-    for (int row = std::max(y0, 0), end = std::min(y1, height_); row < end; ++row) {
-        auto& span = spans_[static_cast<size_t>(row)];
-        span.first = std::min(span.first, x0);
-        span.second = std::max(span.second, x1);
-    }
+    int first = x0 / block_, last = (x1 - 1) / block_;
+    uint64_t bits = (last - first >= 63 ? ~uint64_t{0} : ((uint64_t{1} << (last - first + 1)) - 1)) << first;
+    for (int row = std::max(y0, 0), end = std::min(y1, height_); row < end; ++row) rows_[static_cast<size_t>(row)] |= bits;
 }
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // Internal to the renderer and the UI: writes straight into an offscreen software target the very
 // pixels SDL's software renderer writes for the same unstretched copy, without its per-draw work.
+#include <algorithm>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/render/Sprite.h"
@@ -12,21 +12,27 @@ struct SDL_Surface;
 
 namespace engine {
 
-// The part of a view drawn over since it was last reset, as one span of columns per row.
+// The part of a view drawn over since it was last reset: for each row, which of up to 64 equal
+// blocks of columns were touched.
 class DrawnArea {
 public:
     void Reset(int width, int height);  // nothing drawn on a view this size
     void Add(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1), view pixels, clipped to the view
-    void AddAll() { Add(0, 0, width_, height_); }
-    // Row `row`'s span, [x0, x1); empty when x0 >= x1.
-    void Span(int row, int& x0, int& x1) const {
-        x0 = spans_[static_cast<size_t>(row)].first;
-        x1 = spans_[static_cast<size_t>(row)].second;
+    // Calls fn(x0, x1) for each run of touched columns on `row`, left to right.
+    template <class Fn> void EachRun(int row, Fn fn) const {
+        uint64_t bits = rows_[static_cast<size_t>(row)];
+        while (bits) {
+            int first = __builtin_ctzll(bits);
+            uint64_t rest = bits >> first;
+            int run = ~rest == 0 ? 64 - first : __builtin_ctzll(~rest);
+            fn(first * block_, std::min((first + run) * block_, width_));
+            bits = run + first >= 64 ? 0 : bits & ~(((uint64_t{1} << run) - 1) << first);
+        }
     }
 
 private:
-    int width_ = 0, height_ = 0;
-    std::vector<std::pair<int, int>> spans_;
+    int width_ = 0, height_ = 0, block_ = 1;
+    std::vector<uint64_t> rows_;
 };
 
 class SoftwareTarget {
