@@ -75,15 +75,17 @@ public:
         if (software_ && unscaled && rotation == 0) {
             variant = Variant(*texture, src, flip, alpha == 255);
             flip = 0;
-        } else if (software_ && rotation == 0 && flip == 0) {
+        } else if (software_ && rotation == 0) {
             int W = static_cast<int>(w), H = static_cast<int>(h);
             float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
             bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
             bool hard = alpha == 255 && texture->HardEdged(src.x, src.y, src.w, src.h);
             bool modulated = alpha != 255 || red != 255 || green != 255 || blue != 255;
             if (StretchedCopyMatches(x, y, W, H, hard, modulated, view_, targetW_, targetH_)) {
-                if (direct_.ok() && texture->surface()) {
-                    // Stretched while drawn, straight into the target: no copy kept.
+                // Small pictures are stretched once and the copy kept (mirrored when drawn); large ones
+                // are stretched while drawn, straight into the target, rather than kept.
+                if (flip || W * H <= kKeptStretch) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (!stretched && !flip && direct_.ok() && texture->surface()) {
                     int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
                     if (leading_ && backdrop_.Offer(direct_, {sprite.texture, {src.x, src.y, src.w, src.h}, dx, dy, W, H,
                                                               red, green, blue, alpha, opaque})) {
@@ -102,13 +104,16 @@ public:
                         return;
                     }
                 }
-                stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (!stretched && !flip) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
                     texture = stretched.get();
                     src = {0, 0, W, H};
                     dst.w = static_cast<float>(W);
                     dst.h = static_cast<float>(H);
                     if (opaque) variant = Texture::kUnblended;
+                    if (flip & SDL_FLIP_HORIZONTAL) variant |= Texture::kMirrorX;
+                    if (flip & SDL_FLIP_VERTICAL) variant |= Texture::kMirrorY;
+                    flip = 0;
                 }
             }
         }

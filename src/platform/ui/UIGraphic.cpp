@@ -80,13 +80,16 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
         bool modulated = a != 255 || r != 255 || g != 255 || b != 255;
         bool matches = StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, hard, modulated, ctx.view,
                                             ctx.targetWidth, ctx.targetHeight);
-        if (matches && ctx.direct && ctx.direct->ok() && texture->surface() &&
+        // Small pictures are stretched once and the copy kept; large ones are stretched while drawn.
+        if (matches && w * h <= kKeptStretch) stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h);
+        if (matches && !stretched && ctx.direct && ctx.direct->ok() && texture->surface() &&
             ctx.direct->DrawStretched(*texture->surface(), {s.x, s.y, s.w, s.h}, static_cast<int>(dst.x),
                                       static_cast<int>(dst.y), w, h, r, g, b, a, opaque)) {
             if (ctx.drawCalls) ++*ctx.drawCalls;
             return;
         }
-        if (matches && (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
+        if (matches && !stretched) stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h);
+        if (stretched) {
             texture = stretched.get();
             s = {0, 0, w, h};
             dst.w = static_cast<float>(w);
