@@ -86,10 +86,11 @@ void Engine::RunPendingStarts() {
 void Engine::FixedStep() {
     time_.inFixedStep_ = true;
     RunPendingStarts();
-    // The poses before and after the step, for drawing in between.
-    size_t before = scene_->objects_.size();
-    for (auto& o : scene_->objects_) o->transform().stepStart_ = o->transform().localPosition_;
-    auto& comps = scene_->components_;
+    // The poses before and after the step, for drawing in between (a sleeping object stays put).
+    auto& objects = scene_->awakeObjects_;
+    size_t before = objects.size();
+    for (GameObject* o : objects) o->transform().stepStart_ = o->transform().localPosition_;
+    auto& comps = scene_->awake_;
     size_t n = comps.size();
     // Two passes: the components asked to go first (carriers of riders), then the rest.
     for (bool first : {true, false})
@@ -100,8 +101,8 @@ void Engine::FixedStep() {
         }
     EachSystem(&EngineSystem::AfterFixedUpdate);
     routines_->ResumeFixed();
-    for (size_t i = 0; i < scene_->objects_.size(); ++i) {
-        Transform& t = scene_->objects_[i]->transform();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Transform& t = objects[i]->transform();
         t.stepEnd_ = t.localPosition_;
         if (i >= before) t.stepStart_ = t.localPosition_;  // made during the step: no way here to blend
     }
@@ -146,7 +147,7 @@ void Engine::Step(double frameSeconds) {
 
     RunPendingStarts();
     EachSystem(&EngineSystem::BeforeUpdate);
-    auto& comps = scene_->components_;
+    auto& comps = scene_->awake_;
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];

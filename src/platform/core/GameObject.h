@@ -1,5 +1,6 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and a list of components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -65,6 +66,7 @@ private:
     bool constructing_ = false;
     bool survivesLoad_ = false;
     bool asleep_ = false;
+    int64_t sleeperStrip_ = 0;  // where the scene filed it while it sleeps as a root
     std::vector<std::unique_ptr<Component>> components_;
 };
 
