@@ -76,6 +76,7 @@ private:
     bool destroyed_ = false;     // marked for removal at the end of the frame
     bool finalized_ = false;     // its removal callbacks have run
     uint64_t serial_ = 0;        // order of registration in the scene: the order of its callbacks
+    bool takesSteps_ = true;     // has a FixedUpdate, Update or LateUpdate of its own
     std::vector<RoutineEntry*> routines_;
 };
 

@@ -40,7 +40,7 @@ GameObject* Scene::Instantiate(const Template& t, Vector3 position, float rotati
 void Scene::Register(Component* c) {
     c->serial_ = nextSerial_++;
     components_.push_back(c);
-    if (!c->owner_->asleep_) awake_.push_back(c);
+    if (c->takesSteps_ && !c->owner_->asleep_) awake_.push_back(c);
 }
 
 bool Scene::FarFromAwakeArea(const GameObject& o, float margin) const {
@@ -96,7 +96,8 @@ void Scene::ChangeSleep(const std::vector<GameObject*>& roots) {
             g->transform().SnapDrawnPose();  // it did not move while asleep
             if (asleep) continue;
             awakeObjects_.push_back(g);
-            for (auto& c : g->components_) woken.push_back(c.get());
+            for (auto& c : g->components_)
+                if (c->takesSteps_) woken.push_back(c.get());
         }
         fellAsleep |= asleep;
         if (asleep) File(*root);

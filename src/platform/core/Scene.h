@@ -87,8 +87,8 @@ private:
     bool pendingRemoval_ = false;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null once removed
-    // What the loop visits: the components of the objects not asleep, in creation order, and
-    // those objects (the ones made during a fixed step last).
+    // What the step loops visit: the components of the objects not asleep that take steps, in
+    // creation order; and those objects (the ones made during a fixed step last).
     std::vector<Component*> awake_;
     std::vector<GameObject*> awakeObjects_;
     uint64_t nextSerial_ = 1;
