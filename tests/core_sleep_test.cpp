@@ -8,6 +8,7 @@
 #include "platform/core/Routine.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Collider2D.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 
 using namespace engine;
@@ -219,4 +220,36 @@ TEST_F(SleepOrderTest, AStretchedSleeperWakesWhenItsNearEndComesNear) {
     EXPECT_TRUE(water->asleep());
     ViewAt(340);  // near 612
     EXPECT_FALSE(water->asleep());
+}
+
+TEST_F(SleepOrderTest, CollidersOfTheAwakeFollowTheirObjectsWhileOthersSleepWakeAndGo) {
+    Template boxed("boxed", [](GameObject& o) { o.AddComponent<BoxCollider2D>(); });
+    GameObject* first = engine.scene().Instantiate(boxed, {kNear, 0, 0});
+    GameObject* sleeper = engine.scene().Instantiate(boxed, {kFar, 0, 0});
+    GameObject* middle = engine.scene().Instantiate(boxed, {kNear + 10, 0, 0});
+    GameObject* last = engine.scene().Instantiate(boxed, {kNear + 20, 0, 0});
+    ViewAt(0);
+    ASSERT_TRUE(sleeper->asleep());
+    // The first one goes (the last made takes its place in the physics list); the others are
+    // moved by hand, as a level script might, and are found where they went.
+    engine.scene().Destroy(first->GetComponent<BoxCollider2D>());
+    middle->transform().SetPosition({kNear, 5, 0});
+    last->transform().SetPosition({kNear, 10, 0});
+    for (int i = 0; i < 6; ++i) Frame();
+    auto found = [](float y) {
+        RaycastHit2D hit = Physics2D::Raycast({kNear, y - 2}, Vector2::Up(), 1.9f);
+        return hit ? hit.gameObject : nullptr;
+    };
+    EXPECT_EQ(found(0), nullptr);
+    EXPECT_EQ(found(5), middle);
+    EXPECT_EQ(found(10), last);
+    // The sleeper wakes where it was moved while asleep.
+    sleeper->transform().SetPosition({kNear, 15, 0});
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_FALSE(sleeper->asleep());
+    EXPECT_EQ(found(15), sleeper);
+    last->transform().SetPosition({kNear, 20, 0});
+    for (int i = 0; i < 6; ++i) Frame();
+    EXPECT_EQ(found(20), last);
+    EXPECT_EQ(found(5), middle);
 }
