@@ -21,11 +21,17 @@ Engine::Engine(EngineOptions options)
     current = this;
 }
 
+uint64_t Engine::NextSerial() {
+    static uint64_t next = 1;
+    return next++;
+}
+
 Engine::~Engine() {
     scene_.reset();     // components first: they may still talk to systems
     routines_.reset();
     while (!systemOrder_.empty()) {  // systems in reverse order of creation
-        systems_.erase(systemOrder_.back());
+        serial_ = NextSerial();  // none is found any more where it was
+        systems_.erase(systemOrder_.back().first);
         systemOrder_.pop_back();
     }
     if (current == this) current = nullptr;
@@ -115,7 +121,7 @@ bool Engine::Runs(const Component* c) {
 
 // By index: a system may make another one while it runs.
 void Engine::EachSystem(void (EngineSystem::*hook)()) {
-    for (size_t i = 0; i < systemOrder_.size(); ++i) (systems_[systemOrder_[i]].get()->*hook)();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) (systemOrder_[i].second->*hook)();
 }
 
 void Engine::Step(double frameSeconds) {
@@ -128,7 +134,7 @@ void Engine::Step(double frameSeconds) {
 
     RunPendingStarts();
     for (GameObject* root : scene_->UpdateSleep())
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systems_[systemOrder_[i]]->SleepChanged(*root, root->asleep());
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i].second->SleepChanged(*root, root->asleep());
 
     // Fixed steps as often as game time requires, never more than the cap.
     time_.fixedAccumulator_ += time_.deltaTime_;
