@@ -9,7 +9,9 @@
 #include "platform/core/Template.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Animator.h"
 #include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 
 using namespace engine;
 
@@ -252,4 +254,34 @@ TEST_F(SleepOrderTest, CollidersOfTheAwakeFollowTheirObjectsWhileOthersSleepWake
     for (int i = 0; i < 6; ++i) Frame();
     EXPECT_EQ(found(20), last);
     EXPECT_EQ(found(5), middle);
+}
+
+TEST_F(SleepOrderTest, AnimationsStopWhileAsleepAndGoOnOnceAFrameAfterwards) {
+    Template animated("animated", [](GameObject& o) {
+        auto controller = std::make_shared<AnimatorController>();
+        controller->AddState("Idle", AnimationClip::FromFrames("idle", {Sprite{}, Sprite{}}, 10));
+        o.AddComponent<SpriteRenderer>();
+        o.AddComponent<Animator>(controller);
+        GameObject* part = o.scene().CreateObject("part", &o);
+        part->AddComponent<SpriteRenderer>();
+        part->AddComponent<Animator>(controller);
+    });
+    GameObject* copy = engine.scene().Instantiate(animated, {kFar, 0, 0});
+    Animator* body = copy->GetComponent<Animator>();
+    Animator* part = copy->transform().GetChild(0)->gameObject().GetComponent<Animator>();
+    const float dt = engine.time().fixedDeltaTime();
+    for (int round = 0; round < 2; ++round) {
+        ViewAt(0);
+        ASSERT_TRUE(copy->asleep());
+        float bodyTime = body->stateTime(), partTime = part->stateTime();
+        for (int i = 0; i < 5; ++i) Frame();
+        EXPECT_EQ(body->stateTime(), bodyTime);
+        EXPECT_EQ(part->stateTime(), partTime);
+        ViewAt(300);
+        ASSERT_FALSE(copy->asleep());
+        bodyTime = body->stateTime(), partTime = part->stateTime();
+        for (int i = 0; i < 5; ++i) Frame();
+        EXPECT_NEAR(body->stateTime(), bodyTime + 5 * dt, 1e-4f);
+        EXPECT_NEAR(part->stateTime(), partTime + 5 * dt, 1e-4f);
+    }
 }
