@@ -41,6 +41,7 @@ void Scene::Register(Component* c) {
     c->serial_ = nextSerial_++;
     components_.push_back(c);
     if (c->takesSteps_ && !c->owner_->asleep_) awake_.push_back(c);
+    if (c->owner_->destroyed_) doomed_.push_back(c->owner_);  // added to an object on its way out: goes with it
 }
 
 bool Scene::FarFromAwakeArea(const GameObject& o, float margin) const {
@@ -218,14 +219,16 @@ void Scene::Destroy(GameObject* object) {
     if (!object || object->destroyed_) return;
     std::vector<GameObject*> hierarchy;
     CollectHierarchy(*object, hierarchy);
-    for (GameObject* o : hierarchy) o->destroyed_ = true;
-    pendingRemoval_ = true;
+    for (GameObject* o : hierarchy) {
+        o->destroyed_ = true;
+        doomed_.push_back(o);
+    }
 }
 
 void Scene::Destroy(Component* component) {
     if (!component || component->destroyed_) return;
     component->destroyed_ = true;
-    pendingRemoval_ = true;
+    doomed_.push_back(component->owner_);
 }
 
 void Scene::DontDestroyOnLoad(GameObject* object) {
@@ -253,17 +256,48 @@ std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
+namespace {
+
+template <class T> T* Raw(T* p) { return p; }
+template <class T> T* Raw(const std::unique_ptr<T>& p) { return p.get(); }
+
+// Takes out of `list` the entries of `gone`, both in creation order, in one pass from `from` (the
+// place of the first one gone) that looks at nothing but the pointers.
+template <class T, class G> void RemoveInOrder(std::vector<T>& list, const std::vector<G*>& gone, size_t from) {
+    size_t keep = from, next = 0;
+    for (size_t i = from; i < list.size(); ++i) {
+        if (next < gone.size() && Raw(list[i]) == gone[next]) {
+            ++next;
+            continue;
+        }
+        if (keep != i) list[keep] = std::move(list[i]);
+        ++keep;
+    }
+    list.resize(keep);
+}
+
+void SortByCreation(std::vector<GameObject*>& objects) {
+    std::sort(objects.begin(), objects.end(), [](GameObject* a, GameObject* b) { return a->id() < b->id(); });
+    objects.erase(std::unique(objects.begin(), objects.end()), objects.end());
+}
+
+}  // namespace
+
 void Scene::RemovePending() {
     RoutineScheduler& routines = engine_.routines();
-    if (!pendingRemoval_) {  // most frames remove nothing: no pass over every object
+    if (doomed_.empty()) {  // most frames remove nothing
         routines.Collect();
         return;
     }
-    // Callbacks below may ask for more removals; those are handled in the same pass.
-    while (pendingRemoval_) {
-        pendingRemoval_ = false;
+    // Callbacks below may ask for more removals; those are handled in the same pass. Only the
+    // objects removed, or with parts removed, are looked at, in the order they were made.
+    std::vector<GameObject*> touched;
+    while (!doomed_.empty()) {
+        std::vector<GameObject*> round;
+        round.swap(doomed_);
+        SortByCreation(round);
         std::vector<Component*> dying;
-        for (auto& o : objects_)
+        for (GameObject* o : round)
             for (auto& c : o->components_)
                 if ((o->destroyed_ || c->destroyed_) && !c->finalized_) dying.push_back(c.get());
         for (Component* c : dying) {
@@ -277,25 +311,36 @@ void Scene::RemovePending() {
         }
         for (Component* c : dying)
             if (c->awoken_) c->OnDestroy();
+        touched.insert(touched.end(), round.begin(), round.end());
     }
     routines.Collect();
+    SortByCreation(touched);
 
-    for (Component*& c : components_)
-        if (c && c->finalized_) c = nullptr;
-    components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
+    std::vector<Component*> goneParts;
+    std::vector<GameObject*> goneObjects;
+    for (GameObject* o : touched) {
+        for (auto& c : o->components_)
+            if (c->finalized_) goneParts.push_back(c.get());
+        if (o->destroyed_) goneObjects.push_back(o);
+    }
+    auto bySerial = [](Component* a, Component* b) { return a->serial_ < b->serial_; };
+    std::sort(goneParts.begin(), goneParts.end(), bySerial);
+    if (!goneParts.empty()) {
+        auto first = std::lower_bound(components_.begin(), components_.end(), goneParts.front(), bySerial);
+        RemoveInOrder(components_, goneParts, static_cast<size_t>(first - components_.begin()));
+    }
     awake_.erase(std::remove_if(awake_.begin(), awake_.end(), [](Component* c) { return c->finalized_; }),
                  awake_.end());
     pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
                                        [](Component* c) { return c->finalized_; }),
                         pendingStart_.end());
-    for (auto& o : objects_) {
+    for (GameObject* o : touched) {
         auto& list = o->components_;
         list.erase(std::remove_if(list.begin(), list.end(),
                                   [](const std::unique_ptr<Component>& c) { return c->finalized_; }),
                    list.end());
     }
-    for (auto& o : objects_) {
-        if (!o->destroyed_) continue;
+    for (GameObject* o : goneObjects) {
         Unfile(*o);
         Transform& t = o->transform();
         if (t.parent_ && !t.parent_->gameObject().destroyed_) t.SetParent(nullptr, false);
@@ -306,9 +351,11 @@ void Scene::RemovePending() {
     awakeObjects_.erase(
         std::remove_if(awakeObjects_.begin(), awakeObjects_.end(), [](GameObject* o) { return o->destroyed_; }),
         awakeObjects_.end());
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                  [](const std::unique_ptr<GameObject>& o) { return o->destroyed_; }),
-                   objects_.end());
+    if (!goneObjects.empty()) {
+        auto first = std::lower_bound(objects_.begin(), objects_.end(), goneObjects.front()->id(),
+                                      [](const std::unique_ptr<GameObject>& o, uint64_t id) { return o->id() < id; });
+        RemoveInOrder(objects_, goneObjects, static_cast<size_t>(first - objects_.begin()));
+    }
 }
 
 void Scene::Unload() {

@@ -84,9 +84,9 @@ private:
     Engine& engine_;
     std::string name_;
     bool building_ = false;
-    bool pendingRemoval_ = false;
+    std::vector<GameObject*> doomed_;  // removed, or with parts removed, since the last removal pass
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<Component*> components_;  // creation order
     // What the step loops visit: the components of the objects not asleep that take steps, in
     // creation order; and those objects (the ones made during a fixed step last).
     std::vector<Component*> awake_;
