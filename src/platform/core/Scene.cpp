@@ -41,7 +41,7 @@ void Scene::Register(Component* c) {
     c->serial_ = nextSerial_++;
     components_.push_back(c);
     if (c->takesSteps_ && !c->owner_->asleep_) awake_.push_back(c);
-    if (c->owner_->destroyed_) doomed_.push_back(c->owner_);  // added to an object on its way out: goes with it
+    if (c->owner_->destroyed_) doomed_.push_back(c->owner_);  // added to an object on its way out
 }
 
 bool Scene::FarFromAwakeArea(const GameObject& o, float margin) const {
@@ -67,7 +67,8 @@ std::vector<GameObject*> Scene::UpdateSleep() {
     // A narrow sleeper near the area stands within a strip of its ends.
     double first = std::floor((awakeArea_.xMin() - kAwakeMargin - kStrip) / kStrip);
     double last = std::floor((awakeArea_.xMax() + kAwakeMargin + kStrip) / kStrip);
-    bool few = std::fabs(first) < 1e15 && std::fabs(last) < 1e15 && last - first < static_cast<double>(sleepers_.size());
+    bool few = std::fabs(first) < 1e15 && std::fabs(last) < 1e15 &&
+               last - first < static_cast<double>(sleepers_.size());
     if (few) {
         auto wide = sleepers_.find(kWideStrip);
         if (wide != sleepers_.end()) wake(wide->second);
