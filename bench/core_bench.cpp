@@ -1,13 +1,17 @@
-// Engine core and saved-progress figures: a frame of a busy scene, many routines, settings reads
-// and durable settings writes in both journal modes.
+// Engine core and saved-progress figures: a frame of a busy scene and of a long level, many
+// routines, settings reads and durable settings writes in both journal modes.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/RoutineScheduler.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/render/Camera.h"
 #include "platform/settings/SettingsStore.h"
 
 namespace {
@@ -31,6 +35,28 @@ void BM_EngineStep_10000Objects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_EngineStep_10000Objects)->Unit(benchmark::kMicrosecond);
+
+// A frame of a long level: copies two units apart along x, each with a part that counts its frames
+// and a collider, and a view sweeping to and fro over the first 800 units. Whatever the length
+// (the argument: how many copies), some 270 are awake; the cost per frame should not grow with it.
+void BM_EngineStep_LongLevel(benchmark::State& state) {
+    Engine e;
+    GameObject* view = e.scene().CreateObject("Main Camera");
+    view->AddComponent<Camera>()->orthographicSize = 9;
+    Template copy("copy", [](GameObject& o) {
+        o.AddComponent<Counter>();
+        o.AddComponent<BoxCollider2D>()->isTrigger = true;
+    });
+    for (int64_t i = 0; i < state.range(0); ++i) e.scene().Instantiate(copy, {2.0f * static_cast<float>(i), 0, 0});
+    long frame = 0;
+    auto step = [&] {
+        view->transform().SetPosition({400 + 300 * std::sin(static_cast<float>(frame++) / 400), 0, -10});
+        e.Step(1.0 / 60);
+    };
+    for (int i = 0; i < 3; ++i) step();  // starts, then the far ones fall asleep
+    for (auto _ : state) step();
+}
+BENCHMARK(BM_EngineStep_LongLevel)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 class Looper : public Component {
 public:

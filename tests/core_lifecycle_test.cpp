@@ -142,6 +142,51 @@ TEST_F(CoreTest, RemovalTakesEffectAtTheEndOfTheFrame) {
     EXPECT_EQ(engine.scene().objectCount(), 0);
 }
 
+namespace {
+// On its way out it takes another object with it and is handed one more part.
+class TakesAlong : public Component {
+public:
+    GameObject* other = nullptr;
+    void OnDestroy() override {
+        journal.push_back("along.OnDestroy");
+        scene().Destroy(other);
+        gameObject().AddComponent<Recorder>("late");
+    }
+};
+}  // namespace
+
+TEST_F(CoreTest, RemovalsAskedForWhileRemovingGoInTheSamePassInTheOrderObjectsWereMade) {
+    Scene& scene = engine.scene();
+    GameObject* kept = scene.CreateObject("kept");
+    kept->AddComponent<Recorder>("kept");
+    GameObject* early = scene.CreateObject("early");
+    early->AddComponent<Recorder>("early");
+    GameObject* middle = scene.CreateObject("middle");
+    middle->AddComponent<Recorder>("middle");
+    middle->AddComponent<TakesAlong>()->other = early;
+    GameObject* late = scene.CreateObject("late");
+    late->AddComponent<Recorder>("last");
+    Recorder* part = kept->AddComponent<Recorder>("part");
+    engine.Step(0.0);
+    journal.clear();
+    scene.Destroy(late);  // asked for first, made last
+    scene.Destroy(part);
+    scene.Destroy(middle);
+    engine.Step(0.0);
+    // A part removed before the frame sits it out.
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.Update", "early.Update", "middle.Update", "last.Update",
+                                                 "part.OnDisable", "middle.OnDisable", "last.OnDisable",
+                                                 "part.OnDestroy", "middle.OnDestroy", "along.OnDestroy",
+                                                 "late.Awake", "late.OnEnable", "last.OnDestroy", "early.OnDisable",
+                                                 "late.OnDisable", "early.OnDestroy", "late.OnDestroy"}));
+    EXPECT_EQ(scene.objectCount(), 1);
+    EXPECT_EQ(kept->components().size(), 1u);
+    EXPECT_EQ(scene.FindComponents<Recorder>(), (std::vector<Recorder*>{kept->GetComponent<Recorder>()}));
+    journal.clear();
+    engine.Step(0.0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"kept.Update"}));
+}
+
 TEST_F(CoreTest, FixedStepsFollowGameTimeWithACap) {
     engine.scene().CreateObject("o")->AddComponent<Recorder>("r");
     struct Case { double frame; float scale; int steps; };

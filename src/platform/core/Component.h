@@ -4,6 +4,7 @@
 // Order: Awake (creation) -> OnEnable (each time it becomes active and enabled) -> Start (once,
 // before its first frame or fixed step) -> FixedUpdate (every fixed step) / Update and LateUpdate
 // (every frame) -> OnDisable -> OnDestroy (removal). Trigger notifications arrive between fixed steps.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ private:
     bool fixedStepFirst_ = false;
     bool destroyed_ = false;     // marked for removal at the end of the frame
     bool finalized_ = false;     // its removal callbacks have run
+    uint64_t serial_ = 0;        // order of registration in the scene: the order of its callbacks
+    bool takesSteps_ = true;     // has a FixedUpdate, Update or LateUpdate of its own
     std::vector<RoutineEntry*> routines_;
 };
 

@@ -21,11 +21,17 @@ Engine::Engine(EngineOptions options)
     current = this;
 }
 
+uint64_t Engine::NextSerial() {
+    static uint64_t next = 1;
+    return next++;
+}
+
 Engine::~Engine() {
     scene_.reset();     // components first: they may still talk to systems
     routines_.reset();
     while (!systemOrder_.empty()) {  // systems in reverse order of creation
-        systems_.erase(systemOrder_.back());
+        serial_ = NextSerial();  // none is found any more where it was
+        systems_.erase(systemOrder_.back().first);
         systemOrder_.pop_back();
     }
     if (current == this) current = nullptr;
@@ -86,10 +92,11 @@ void Engine::RunPendingStarts() {
 void Engine::FixedStep() {
     time_.inFixedStep_ = true;
     RunPendingStarts();
-    // The poses before and after the step, for drawing in between.
-    size_t before = scene_->objects_.size();
-    for (auto& o : scene_->objects_) o->transform().stepStart_ = o->transform().localPosition_;
-    auto& comps = scene_->components_;
+    // The poses before and after the step, for drawing in between (a sleeping object stays put).
+    auto& objects = scene_->awakeObjects_;
+    size_t before = objects.size();
+    for (GameObject* o : objects) o->transform().stepStart_ = o->transform().localPosition_;
+    auto& comps = scene_->awake_;
     size_t n = comps.size();
     // Two passes: the components asked to go first (carriers of riders), then the rest.
     for (bool first : {true, false})
@@ -100,8 +107,8 @@ void Engine::FixedStep() {
         }
     EachSystem(&EngineSystem::AfterFixedUpdate);
     routines_->ResumeFixed();
-    for (size_t i = 0; i < scene_->objects_.size(); ++i) {
-        Transform& t = scene_->objects_[i]->transform();
+    for (size_t i = 0; i < objects.size(); ++i) {
+        Transform& t = objects[i]->transform();
         t.stepEnd_ = t.localPosition_;
         if (i >= before) t.stepStart_ = t.localPosition_;  // made during the step: no way here to blend
     }
@@ -114,7 +121,7 @@ bool Engine::Runs(const Component* c) {
 
 // By index: a system may make another one while it runs.
 void Engine::EachSystem(void (EngineSystem::*hook)()) {
-    for (size_t i = 0; i < systemOrder_.size(); ++i) (systems_[systemOrder_[i]].get()->*hook)();
+    for (size_t i = 0; i < systemOrder_.size(); ++i) (systemOrder_[i].second->*hook)();
 }
 
 void Engine::Step(double frameSeconds) {
@@ -127,7 +134,7 @@ void Engine::Step(double frameSeconds) {
 
     RunPendingStarts();
     for (GameObject* root : scene_->UpdateSleep())
-        for (size_t i = 0; i < systemOrder_.size(); ++i) systems_[systemOrder_[i]]->SleepChanged(*root, root->asleep());
+        for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i].second->SleepChanged(*root, root->asleep());
 
     // Fixed steps as often as game time requires, never more than the cap.
     time_.fixedAccumulator_ += time_.deltaTime_;
@@ -146,7 +153,7 @@ void Engine::Step(double frameSeconds) {
 
     RunPendingStarts();
     EachSystem(&EngineSystem::BeforeUpdate);
-    auto& comps = scene_->components_;
+    auto& comps = scene_->awake_;
     size_t n = comps.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = comps[i];

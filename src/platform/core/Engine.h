@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Random.h"
@@ -81,6 +82,11 @@ private:
     void FixedStep();
     void BuildScene(const std::string& name);
 
+    // Tells this engine from every other one (and from itself once it takes its systems down):
+    // each kind of system remembers the engine it was last found for, as ray casts ask for the
+    // physics on every call.
+    static uint64_t NextSerial();
+    uint64_t serial_ = NextSerial();
     EngineOptions options_;
     Time time_;
     Random random_;
@@ -90,23 +96,28 @@ private:
     std::map<std::string, SceneBuilder> sceneBuilders_;
     std::string pendingScene_;
     bool quitRequested_ = false;
-    std::vector<std::type_index> systemOrder_;
+    std::vector<std::pair<std::type_index, EngineSystem*>> systemOrder_;  // in order of creation
     std::map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
 };
 
 template <class T> T& Engine::GetSystem() {
+    if (T* found = FindSystem<T>()) return *found;
     auto key = std::type_index(typeid(T));
-    auto it = systems_.find(key);
-    if (it == systems_.end()) {
-        it = systems_.emplace(key, std::make_unique<T>(*this)).first;
-        systemOrder_.push_back(key);
-    }
-    return static_cast<T&>(*it->second);
+    EngineSystem* made = systems_.emplace(key, std::make_unique<T>(*this)).first->second.get();
+    systemOrder_.emplace_back(key, made);
+    return static_cast<T&>(*made);
 }
 
 template <class T> T* Engine::FindSystem() const {
+    static struct {
+        uint64_t engine = 0;
+        T* system = nullptr;
+    } last;
+    if (last.engine == serial_) return last.system;
     auto it = systems_.find(std::type_index(typeid(T)));
-    return it == systems_.end() ? nullptr : static_cast<T*>(it->second.get());
+    if (it == systems_.end()) return nullptr;
+    last = {serial_, static_cast<T*>(it->second.get())};
+    return last.system;
 }
 
 }  // namespace engine

@@ -43,9 +43,10 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-Component* GameObject::Attach(std::unique_ptr<Component> c) {
+Component* GameObject::Attach(std::unique_ptr<Component> c, bool takesSteps) {
     Component* raw = c.get();
     raw->owner_ = this;
+    raw->takesSteps_ = takesSteps;
     components_.push_back(std::move(c));
     scene_.Register(raw);
     if (activeInHierarchy() && !UnderConstruction()) {

@@ -1,7 +1,9 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a transform and a list of components.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -54,7 +56,7 @@ private:
     friend class Scene;
     friend class Component;
     friend class Engine;
-    Component* Attach(std::unique_ptr<Component> c);
+    Component* Attach(std::unique_ptr<Component> c, bool takesSteps);
     bool UnderConstruction() const;
 
     Scene& scene_;
@@ -65,6 +67,7 @@ private:
     bool constructing_ = false;
     bool survivesLoad_ = false;
     bool asleep_ = false;
+    int64_t sleeperStrip_ = 0;  // where the scene filed it while it sleeps as a root
     std::vector<std::unique_ptr<Component>> components_;
 };
 
@@ -74,8 +77,16 @@ private:
 
 namespace engine {
 
+// Whether a kind of component has a step of its own (FixedUpdate, Update or LateUpdate declared
+// in it or in a class between it and Component): the step loops pass the others by.
+template <class T> constexpr bool TakesSteps() {
+    using None = void (Component::*)();
+    return !std::is_same_v<decltype(&T::FixedUpdate), None> || !std::is_same_v<decltype(&T::Update), None> ||
+           !std::is_same_v<decltype(&T::LateUpdate), None>;
+}
+
 template <class T, class... Args> T* GameObject::AddComponent(Args&&... args) {
-    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
+    return static_cast<T*>(Attach(std::make_unique<T>(std::forward<Args>(args)...), TakesSteps<T>()));
 }
 
 template <class T> T* GameObject::GetComponent() const {

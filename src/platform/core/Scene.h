@@ -1,8 +1,10 @@
 #pragma once
 // The objects of the running scene. Removal is deferred to the end of the frame, so iterating
 // over objects or components is always safe.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -51,8 +53,9 @@ private:
     friend class Engine;
     friend class GameObject;
     friend class Component;
+    friend class Transform;
 
-    void Register(Component* c) { components_.push_back(c); }
+    void Register(Component* c);
     // Wakes every component of the objects and their children that has not woken yet, in
     // order: all creation steps first, then all first-enable steps.
     void Activate(GameObject& root);
@@ -64,15 +67,32 @@ private:
     void RemovePending();  // end of frame
     void RemoveNow(GameObject* object);
     void Unload();         // everything except the survivors
-    // Puts roots to sleep or wakes them by the awake area; returns those that changed.
+    // Puts roots to sleep or wakes them by the awake area; returns those that changed, in the
+    // order they were made.
     std::vector<GameObject*> UpdateSleep();
+    bool Sleepable(const GameObject& o) const { return o.sleepsOutOfView && !o.parent() && !o.destroyed_; }
+    bool FarFromAwakeArea(const GameObject& o, float margin) const;
+    void ChangeSleep(const std::vector<GameObject*>& roots);
+    // The index of sleeping roots by where they stand: strips of kStrip along x, and a short list
+    // of those too wide for a strip (water) or placed beyond any.
+    static constexpr float kStrip = 32;
+    static constexpr int64_t kWideStrip = INT64_MIN;
+    void File(GameObject& root);
+    void Unfile(GameObject& root);
+    void Refile(GameObject& o);  // it moved or changed parents while asleep
 
     Engine& engine_;
     std::string name_;
     bool building_ = false;
-    bool pendingRemoval_ = false;
+    std::vector<GameObject*> doomed_;  // removed, or with parts removed, since the last removal pass
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // creation order; null once removed
+    std::vector<Component*> components_;  // creation order
+    // What the step loops visit: the components of the objects not asleep that take steps, in
+    // creation order; and those objects (the ones made during a fixed step last).
+    std::vector<Component*> awake_;
+    std::vector<GameObject*> awakeObjects_;
+    uint64_t nextSerial_ = 1;
+    std::unordered_map<int64_t, std::vector<GameObject*>> sleepers_;
     std::vector<Component*> pendingStart_;
     Rect awakeArea_;
     bool hasAwakeArea_ = false;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 
 namespace engine {
 
@@ -46,7 +47,12 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 p) { localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p; }
+void Transform::SetPosition(Vector3 p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (filed_) Refile();
+}
+
+void Transform::Refile() { owner_.scene().Refile(owner_); }
 
 float Transform::rotation() const { return localRotation_ + (parent_ ? parent_->rotation() : 0.0f); }
 
@@ -77,6 +83,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
         SetPosition(worldPos);
         SetRotation(worldRot);
     }
+    if (owner_.asleep()) Refile();
 }
 
 Transform* Transform::Find(const std::string& childName) const {

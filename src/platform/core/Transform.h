@@ -17,11 +17,17 @@ public:
 
     // Local values, relative to the parent.
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+    void SetLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        if (filed_) Refile();
+    }
     float localRotation() const { return localRotation_; }
     void SetLocalRotation(float degrees) { localRotation_ = degrees; }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(Vector3 s) { localScale_ = s; }
+    void SetLocalScale(Vector3 s) {
+        localScale_ = s;
+        if (filed_) Refile();
+    }
 
     // World values.
     Vector3 position() const;
@@ -59,6 +65,10 @@ private:
     friend class Scene;
     friend class Engine;  // records the fixed-step poses
     Vector3 DrawnLocalPosition(float alpha) const;
+    // A sleeping root is filed in the scene by where it stands (to be found when the view comes
+    // near); moving it, or giving a sleeping object a new parent, files it again.
+    void Refile();
+    bool filed_ = false;
     Vector3 DrawnPoint(Vector3 local, float alpha) const;
     GameObject& owner_;
     Vector3 localPosition_{};

@@ -122,6 +122,7 @@ void Physics2D::Register(Collider2D& c) {
     c.syncedScale_ = pose.scale;
     c.slot_ = colliders_.size();
     colliders_.push_back(&c);
+    awake_.push_back(&c);  // the body is made in the world
     BuildFixtures(c);
 }
 
@@ -184,11 +185,17 @@ void Physics2D::DestroyBody(Collider2D& c) {
 }
 
 void Physics2D::Unregister(Collider2D& c, bool notify) {
+    RemoveAwake(c);
     DestroyBody(c);
     if (c.slot_ < colliders_.size() && colliders_[c.slot_] == &c) {
-        colliders_[c.slot_] = colliders_.back();
-        colliders_[c.slot_]->slot_ = c.slot_;
+        // The last one takes its place (and, among the awake, its place in their order).
+        Collider2D* last = colliders_.back();
+        bool lastAwake = last != &c && !awake_.empty() && awake_.back() == last;
+        if (lastAwake) awake_.pop_back();
+        colliders_[c.slot_] = last;
+        last->slot_ = c.slot_;
         colliders_.pop_back();
+        if (lastAwake) AddAwake(*last);
     }
     // Its overlaps end now.
     std::vector<Overlap> ended;
@@ -239,11 +246,27 @@ void Physics2D::SyncTransforms() {
 void Physics2D::SyncMoving(int staticPhase) {
     // Moving colliders every time; colliders that never moved yet a quarter at a time (a level
     // has thousands of them and they rarely start moving; the motor syncs its ground itself).
-    for (size_t i = 0; i < colliders_.size(); ++i) {
-        Collider2D* c = colliders_[i];
-        if (c->moving_ || (staticPhase >= 0 && static_cast<int>(i % kStaticSyncPhases) == staticPhase))
+    // Those of sleeping objects are out of the world and wait.
+    for (size_t i = 0; i < awake_.size(); ++i) {
+        Collider2D* c = awake_[i];
+        if (c->moving_ || (staticPhase >= 0 && static_cast<int>(c->slot_ % kStaticSyncPhases) == staticPhase))
             SyncCollider(*c);
     }
+}
+
+std::vector<Collider2D*>::iterator Physics2D::AwakePlace(const Collider2D& c) {
+    return std::lower_bound(awake_.begin(), awake_.end(), c.slot_,
+                            [](const Collider2D* x, size_t slot) { return x->slot_ < slot; });
+}
+
+void Physics2D::AddAwake(Collider2D& c) {
+    auto it = AwakePlace(c);
+    if (it == awake_.end() || *it != &c) awake_.insert(it, &c);
+}
+
+void Physics2D::RemoveAwake(Collider2D& c) {
+    auto it = AwakePlace(c);
+    if (it != awake_.end() && *it == &c) awake_.erase(it);
 }
 
 void Physics2D::SyncColliders(const GameObject& object) {
@@ -273,7 +296,12 @@ void Physics2D::SleepChanged(GameObject& root, bool asleep) {
     for (auto* c : root.GetComponentsInChildren<Collider2D>(true)) {
         if (!c->body_) continue;
         c->body_->SetEnabled(!asleep);
-        if (!asleep) SyncCollider(*c);
+        if (asleep) {
+            RemoveAwake(*c);
+        } else {
+            AddAwake(*c);
+            SyncCollider(*c);
+        }
     }
 }
 

@@ -115,6 +115,12 @@ private:
     void Deliver(Event e, Collider2D& a, Collider2D& b);
     void DeliverDeferred();
     void SyncMoving(int staticPhase);  // -1: moving colliders only
+    // The colliders in the world (of objects awake), in the order of colliders_: those the steps
+    // sync.
+    std::vector<Collider2D*> awake_;
+    std::vector<Collider2D*>::iterator AwakePlace(const Collider2D& c);
+    void AddAwake(Collider2D& c);
+    void RemoveAwake(Collider2D& c);
     static constexpr int kStaticSyncPhases = 4;
     int staticPhase_ = 0;
     static uint64_t Key(const Collider2D& a, const Collider2D& b);

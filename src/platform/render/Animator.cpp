@@ -285,10 +285,20 @@ void AnimatorSystem::EndOfFrame() {
     for (size_t i = 0; i < animators_.size(); ++i) {
         Animator* a = animators_[i].get();
         if (!a) continue;
+        if (a->gameObject().asleep()) {
+            a->listed_ = false;
+            continue;
+        }
         animators_[keep++] = animators_[i];
-        if (!a->gameObject().asleep() && a->isActiveAndEnabled() && !a->gameObject().isDestroyed()) a->Advance(dt);
+        if (a->isActiveAndEnabled() && !a->gameObject().isDestroyed()) a->Advance(dt);
     }
     animators_.resize(keep);
+}
+
+void AnimatorSystem::SleepChanged(GameObject& root, bool asleep) {
+    if (asleep) return;
+    for (Animator* a : root.GetComponentsInChildren<Animator>(true))
+        if (a->awake_ && !a->listed_) Add(a);
 }
 
 }  // namespace engine

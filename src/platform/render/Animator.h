@@ -165,14 +165,21 @@ private:
     int state_ = -1;
     float stateTime_ = 0;
     bool awake_ = false;  // attached and woken: frames go to the sprite renderer
+    bool listed_ = false;  // in the system's list (left out while its object sleeps)
+    friend class AnimatorSystem;
 };
 
 // Advances every live animator once per frame, after LateUpdate.
 class AnimatorSystem : public EngineSystem {
 public:
     explicit AnimatorSystem(Engine& engine) : engine_(engine) {}
-    void Add(Animator* a) { animators_.emplace_back(a); }
+    void Add(Animator* a) {
+        a->listed_ = true;
+        animators_.emplace_back(a);
+    }
     void EndOfFrame() override;
+    // Those of a sleeping object leave the list at the end of a frame and come back as it wakes.
+    void SleepChanged(GameObject& root, bool asleep) override;
 
 private:
     Engine& engine_;
