@@ -58,6 +58,9 @@ public:
     // With `only`, just the part of the view it covers is drawn.
     bool DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h, uint8_t r, uint8_t g,
                        uint8_t b, uint8_t a, bool opaque, const DrawnArea* only = nullptr);
+    // A rectangle of view pixels (as the renderer truncates it) filled with a colour of partial
+    // alpha, as the renderer's blended fill does. False, drawing nothing, where it cannot match.
+    bool FillBlended(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Whether DrawStretched would draw (rather than refuse) that picture at that size.
     bool CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated, bool opaque) const;
 
