@@ -367,6 +367,18 @@ void DrawnArea::Reset(int width, int height) {
     rows_.assign(static_cast<size_t>(height_), 0);
 }
 
+void DrawnArea::AddInside(int x0, int y0, int x1, int y1) {
+    // Rounded inwards to whole blocks; the view's right edge closes the last block.
+    int first = (std::max(x0, 0) + block_ - 1) / block_;
+    int end = x1 >= width_ ? (width_ + block_ - 1) / block_ : std::max(x1, 0) / block_;
+    if (first < end) Add(first * block_, y0, std::min(end * block_, width_), y1);
+}
+
+void DrawnArea::Remove(const DrawnArea& other) {
+    if (other.rows_.size() != rows_.size() || other.block_ != block_) return;
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i] &= ~other.rows_[i];
+}
+
 void DrawnArea::Add(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);

@@ -18,6 +18,11 @@ class DrawnArea {
 public:
     void Reset(int width, int height);  // nothing drawn on a view this size
     void Add(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1), view pixels, clipped to the view
+    void AddAll() { Add(0, 0, width_, height_); }
+    // Only the blocks that lie wholly inside the rectangle.
+    void AddInside(int x0, int y0, int x1, int y1);
+    // Takes out what `other` (of the same size) holds.
+    void Remove(const DrawnArea& other);
     // Calls fn(x0, x1) for each run of touched columns on `row`, left to right.
     template <class Fn> void EachRun(int row, Fn fn) const {
         uint64_t bits = rows_[static_cast<size_t>(row)];
