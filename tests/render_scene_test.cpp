@@ -469,6 +469,85 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
                                            ShortcutCase{517, 291, 6.3f, 1.45f, "shrunk_to_an_odd_size"}),
                          [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.what); });
 
+// The backdrop kept from frame to frame must leave no trace of what moved over it: every frame of
+// a moving view, with sprites, a turning sprite, tiles and UI moving over a two-layer backdrop
+// (its near picture swapped half-way), equals the same frame drawn from scratch.
+TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
+    std::string dir = TempDir();
+    std::string stripes = WriteStripes(dir + "/stripes.png", 32);
+    Display kept(DisplayOptions{.headless = true, .width = 400, .height = 225});
+    Display fresh(DisplayOptions{.headless = true, .width = 400, .height = 225});
+    ASSERT_TRUE(kept.ok() && fresh.ok());
+    Engine engine;
+    Scene& scene = engine.scene();
+    GameObject* camObject = scene.CreateObject("Main Camera");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 3.5f;
+    auto sheet = Texture::FromSurface(IMG_Load(stripes.c_str()), "stripes");
+    Rect view = cam->ViewRect();
+    auto layer = [&](const char* name, Sprite sprite, int order) {
+        GameObject* o = scene.CreateObject(name, camObject);
+        o->transform().SetLocalPosition({0, 0, 10});
+        Vector2 size = sprite.size();
+        o->transform().SetLocalScale({view.width / size.x + 0.05f, view.height / size.y + 0.05f, 1});
+        auto* sr = o->AddComponent<SpriteRenderer>(sprite);
+        sr->sortingOrder = order;
+        return sr;
+    };
+    layer("Sky", Sprite::FromTexture(Texture::Solid(128, 64, {0.3f, 0.6f, 0.9f, 1})), -100);
+    SpriteRenderer* near = layer("Hills", Sprite::FromTexture(sheet), -99);
+    auto* tiles = scene.CreateObject("Tiles")->AddComponent<TilemapLayer>();
+    tiles->transform().SetPosition({-6, -1, 0});
+    tiles->width = 30;
+    tiles->height = 3;
+    for (int i = 0; i < tiles->width * tiles->height; ++i) {
+        uint32_t gid = static_cast<uint32_t>(i % 9);
+        if (gid > 0 && i % 5 == 0) gid |= TilemapLayer::kFlipDiagonal;
+        tiles->gids.push_back(gid);
+    }
+    TilesetInfo ts;
+    ts.imagePath = stripes;
+    ts.columns = 4;
+    ts.tileCount = 8;
+    tiles->tilesets = {ts};
+    Sprite frame = Sprite::FromTexture(sheet);
+    frame.rect = {32, 0, 32, 32};
+    auto* walker = scene.CreateObject("walker")->AddComponent<SpriteRenderer>(frame);
+    auto* spinner = scene.CreateObject("spinner")->AddComponent<SpriteRenderer>(frame);
+    spinner->transform().SetLocalScale({1.7f, 1.3f, 1});
+    GameObject* canvas = scene.CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    canvas->AddComponent<RectTransform>()->Stretch();
+    GameObject* button = scene.CreateObject("button", canvas);
+    RectTransform* buttonRect = button->AddComponent<RectTransform>();
+    button->AddComponent<UIImage>()->sprite = frame;
+    Renderer keptRenderer(kept);
+    for (int f = 0; f < 8; ++f) {
+        camObject->transform().SetPosition({0.37f * f, 0.11f * f, -10});
+        walker->transform().SetPosition({0.5f * f - 1.5f, 0.2f * f - 1, 0});
+        spinner->transform().SetPosition({1.5f - 0.3f * f, 0.8f, 0});
+        spinner->transform().SetRotation(17.0f * f);
+        buttonRect->Anchor({0.1f + 0.09f * f, 0.8f - 0.05f * f}).Size({40.0f + 5 * f, 30});
+        if (f == 4) near->sprite = Sprite::FromTexture(Texture::Solid(128, 64, {0.9f, 0.2f, 0.1f, 0.5f}));
+        auto draw = [&](Display& display, Renderer& renderer) {
+            renderer.Render(scene);
+            SDL_Surface* s = display.backend().ReadPixels();
+            std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+            SDL_FreeSurface(s);
+            display.Present();
+            return pixels;
+        };
+        Renderer scratch(fresh);
+        scratch.softwareShortcuts = false;
+        std::string expected = draw(fresh, scratch), got = draw(kept, keptRenderer);
+        ASSERT_EQ(expected.size(), got.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
+        EXPECT_EQ(differing, 0u) << "frame " << f;
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TextureTest, RecolouredCopiesARegionWithListedColoursSwapped) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
     Uint32* p = static_cast<Uint32*>(s->pixels);

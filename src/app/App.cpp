@@ -29,13 +29,12 @@ namespace app {
 
 namespace {
 
-constexpr double kHeadlessFrameSeconds = 1.0 / 60.0;
 constexpr int64_t kHeadlessDefaultFrames = 600;
 
 // Fixed frame time: the same seed and input give the same run on every machine.
 void RunHeadless(engine::Engine& engine, const CommandLine& options) {
     int64_t frames = options.frames.value_or(kHeadlessDefaultFrames);
-    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(kHeadlessFrameSeconds);
+    for (int64_t i = 0; i < frames && !engine.quitRequested(); ++i) engine.Step(kFixedFrameSeconds);
 }
 
 // Scripted input and recording work the same with and without a window.

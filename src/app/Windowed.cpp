@@ -67,7 +67,8 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
             engine::Config::Instance().SetUserValue("display", "fullscreen", display.fullscreen() ? "true" : "false");
         window.Report(display.fullscreen());
         auto now = std::chrono::steady_clock::now();
-        engine.Step(std::chrono::duration<double>(now - last).count());
+        // A script is played frame by frame as it was written, whatever this machine's frame times.
+        engine.Step(options.inputFile.empty() ? std::chrono::duration<double>(now - last).count() : kFixedFrameSeconds);
         last = now;
         renderer.Render(engine.scene());
         bool lastFrame = options.frames && frame + 1 == *options.frames;

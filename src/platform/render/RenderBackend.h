@@ -43,6 +43,7 @@ public:
     float aspect() const { return aspect_; }
     void SetAspect(float a) { aspect_ = a; }
     unsigned serial() const { return serial_; }  // tells textures which renderer they belong to
+    const void* lastDrawnBy = nullptr;  // the engine Renderer that drew the last frame on the target
 
     static std::unique_ptr<RenderBackend> CreateWindowed(const RenderOptions& options);
     static std::unique_ptr<RenderBackend> CreateOffscreen(const RenderOptions& options);

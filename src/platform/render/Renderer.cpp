@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/BackdropCache.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
@@ -45,10 +46,12 @@ public:
     // `target` (may be null) is the surface the software renderer draws into, `view` the game
     // view inside it.
     WorldPass(SDL_Renderer* r, unsigned serial, const View& v, RenderStats& stats, bool software, SDL_Surface* target,
-              const PixelRect& view, int targetW, int targetH)
-        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH) {
+              const PixelRect& view, int targetW, int targetH, BackdropCache& backdrop, bool untouched)
+        : r_(r), serial_(serial), v_(v), stats_(stats), view_(view), targetW_(targetW), targetH_(targetH),
+          backdrop_(backdrop) {
         software_ = software;
         if (software_) direct_ = SoftwareTarget(r, target, view);
+        backdrop_.Begin(direct_, untouched);
     }
 
     void DrawSprite(const Sprite& sprite, Vector2 pos, Vector2 scale, float rotation, bool flipX, bool flipY,
@@ -72,16 +75,25 @@ public:
         if (software_ && unscaled && rotation == 0) {
             variant = Variant(*texture, src, flip, alpha == 255);
             flip = 0;
-        } else if (software_ && rotation == 0 && flip == 0) {
+        } else if (software_ && rotation == 0) {
             int W = static_cast<int>(w), H = static_cast<int>(h);
             float x = view_.x + dst.x, y = view_.y + dst.y;  // target pixels, before the renderer truncates them
             bool opaque = alpha == 255 && texture->Opaque(src.x, src.y, src.w, src.h);
             bool hard = alpha == 255 && texture->HardEdged(src.x, src.y, src.w, src.h);
             bool modulated = alpha != 255 || red != 255 || green != 255 || blue != 255;
             if (StretchedCopyMatches(x, y, W, H, hard, modulated, view_, targetW_, targetH_)) {
-                if (direct_.ok() && texture->surface()) {
-                    // Stretched while drawn, straight into the target: no copy kept.
+                // Small pictures are stretched once and the copy kept (mirrored when drawn); large ones
+                // are stretched while drawn, straight into the target, rather than kept.
+                if (flip || W * H <= kKeptStretch) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (!stretched && !flip && direct_.ok() && texture->surface()) {
                     int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
+                    if (leading_ && backdrop_.Offer(direct_, {sprite.texture, {src.x, src.y, src.w, src.h}, dx, dy, W, H,
+                                                              red, green, blue, alpha, opaque})) {
+                        pendingFill_ = false;  // the backdrop covers the whole view
+                        stats_.drawCalls++;
+                        return;
+                    }
+                    EndBackdrop();
                     bool coversView = pendingFill_ && opaque && !modulated && dx <= 0 && dy <= 0 &&
                                       dx + W >= view_.w && dy + H >= view_.h;
                     if (!coversView) FillIfPending();
@@ -92,13 +104,16 @@ public:
                         return;
                     }
                 }
-                stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (!stretched && !flip) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (stretched) {
                     texture = stretched.get();
                     src = {0, 0, W, H};
                     dst.w = static_cast<float>(W);
                     dst.h = static_cast<float>(H);
                     if (opaque) variant = Texture::kUnblended;
+                    if (flip & SDL_FLIP_HORIZONTAL) variant |= Texture::kMirrorX;
+                    if (flip & SDL_FLIP_VERTICAL) variant |= Texture::kMirrorY;
+                    flip = 0;
                 }
             }
         }
@@ -108,6 +123,7 @@ public:
             // An opaque picture over the whole view (a backdrop) makes the background fill needless.
             bool coversView = pendingFill_ && (variant & Texture::kUnblended) && red == 255 && green == 255 &&
                               blue == 255 && x <= 0 && y <= 0 && x + src.w >= view_.w && y + src.h >= view_.h;
+            EndBackdrop();
             if (!coversView) FillIfPending();
             if (direct_.Draw(*texture->surface(), {src.x, src.y, src.w, src.h}, x, y, variant & Texture::kMirrorX,
                              variant & Texture::kMirrorY, red, green, blue, alpha, variant & Texture::kUnblended)) {
@@ -123,9 +139,14 @@ public:
         SDL_SetTextureAlphaMod(t, alpha);
         if (rotation == 0 && flip == 0) {
             SDL_RenderCopyF(r_, t, &src, &dst);
+            direct_.MarkDrawn(dst.x, dst.y, dst.w, dst.h);
         } else {
             SDL_FPoint center{px * w, (1 - py) * h};
             SDL_RenderCopyExF(r_, t, &src, &dst, -rotation, &center, static_cast<SDL_RendererFlip>(flip));
+            // Turned about `center`: no corner gets further from it than the farthest one was.
+            float reach = std::max({std::hypot(center.x, center.y), std::hypot(dst.w - center.x, dst.h - center.y),
+                                    std::hypot(dst.w - center.x, center.y), std::hypot(center.x, dst.h - center.y)});
+            direct_.MarkDrawn(dst.x + center.x - reach - 1, dst.y + center.y - reach - 1, 2 * reach + 2, 2 * reach + 2);
         }
         stats_.drawCalls++;
     }
@@ -263,6 +284,10 @@ public:
                     SDL_SetTextureColorMod(tex, tintR, tintG, tintB);
                     SDL_SetTextureAlphaMod(tex, tintA);
                 }
+                // A quarter turn about the middle keeps the middle: the square around it covers both ways.
+                int reach = std::max(dst.w, dst.h);
+                direct_.MarkDrawn(static_cast<float>(dst.x + dst.w / 2 - reach), static_cast<float>(dst.y + dst.h / 2 - reach),
+                                  static_cast<float>(2 * reach), static_cast<float>(2 * reach));
                 if (!flip && !d) {
                     SDL_RenderCopy(r_, tex, &src, &dst);
                 } else {
@@ -288,12 +313,22 @@ public:
     void Finish() { FillIfPending(); }
 
 private:
+    // What comes first in the frame is a backdrop while the cache takes it; the first other draw
+    // puts it in place.
+    void EndBackdrop() {
+        if (!leading_) return;
+        leading_ = false;
+        backdrop_.Settle(direct_);
+    }
+
     void FillIfPending() {
+        EndBackdrop();
         if (!pendingFill_) return;
         pendingFill_ = false;
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
         SDL_SetRenderDrawColor(r_, fill_[0], fill_[1], fill_[2], 255);
         SDL_RenderFillRect(r_, nullptr);
+        direct_.MarkDrawn(0, 0, static_cast<float>(view_.w), static_cast<float>(view_.h));
         SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_BLEND);
     }
 
@@ -320,6 +355,8 @@ private:
     PixelRect view_;
     int targetW_ = 0, targetH_ = 0;
     SoftwareTarget direct_;  // usable on an offscreen software target
+    BackdropCache& backdrop_;
+    bool leading_ = true;  // nothing but backdrop layers drawn so far
     bool pendingFill_ = false;
     Uint8 fill_[3] = {0, 0, 0};
     bool software_ = false;
@@ -399,7 +436,10 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
-        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH);
+        // The target still holds this renderer's last frame unless another drew on it or it was cleared.
+        bool untouched = viewFillsTarget && display_.backend().lastDrawnBy == this;
+        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH,
+                       backdrop_, untouched);
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
@@ -412,6 +452,7 @@ void Renderer::Render(Scene& scene) {
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SoftwareTarget uiTarget;
     if (software) uiTarget = SoftwareTarget(r, display_.backend().target(), vp);
+    uiTarget.Track(backdrop_.tracking());
     // UI on top, canvas by canvas.
     for (Canvas* c : world.CanvasesInDrawOrder()) {
         UIDrawContext ctx;
@@ -430,6 +471,8 @@ void Renderer::Render(Scene& scene) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
+    backdrop_.End(display_.showFps());  // the frame-time overlay is drawn over it unreported
+    display_.backend().lastDrawnBy = this;
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 // Draws a scene into a display: the world through the main camera (tile layers, sprites and
 // particles by sorting order, then creation order), then every canvas's UI on top.
 #include "platform/core/Scene.h"
+#include "platform/render/BackdropCache.h"
 #include "platform/render/Display.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ public:
 private:
     Display& display_;
     RenderStats stats_;
+    BackdropCache backdrop_;  // the view as the frame's first stretched pictures left it
 };
 
 }  // namespace engine

@@ -14,6 +14,8 @@ namespace engine {
 // that are all opaque or clear, or any colour or alpha modulation) and nothing is clipped. A fractional position may
 // land on either neighbouring pixel, so both must agree. Sizes beyond kMaxStretch get no copy.
 constexpr int kMaxStretch = 4096;
+// Stretched pictures of at most this many pixels are worth keeping stretched between frames.
+constexpr int kKeptStretch = 128 * 128;
 inline bool StretchedCopyMatches(float x, float y, int w, int h, bool hardEdged, bool modulated, const PixelRect& view,
                                  int targetW, int targetH) {
     if (w <= 0 || h <= 0 || w > kMaxStretch || h > kMaxStretch) return false;

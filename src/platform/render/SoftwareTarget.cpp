@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -12,6 +13,13 @@
 #endif
 
 namespace engine {
+
+SoftwareTarget::SoftwareTarget(SDL_Surface* surface) {
+    if (surface && surface->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(surface)) {
+        surface_ = surface;
+        view_ = {0, 0, surface->w, surface->h};
+    }
+}
 
 SoftwareTarget::SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, const PixelRect& view)
     : view_(view) {
@@ -121,6 +129,8 @@ void BlendRun(const Uint32* in, int step, Uint32* out, int n, unsigned r, unsign
                                            static_cast<short>(g), static_cast<short>(b));
         for (; i + 4 <= n; i += 4) {
             __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            // Clear pixels leave the target as it is (most of a line of text is clear).
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
             __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
             __m128i lo = ModulatedBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods);
             __m128i hi = ModulatedBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods);
@@ -182,17 +192,16 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
         return false;
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
     if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
-    SDL_RenderFlush(renderer_);  // what was queued lands first
+    if (renderer_) SDL_RenderFlush(renderer_);  // what was queued lands first
     int x0 = std::max(x, 0), x1 = std::min(x + src.w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + src.h, view_.h);
+    if (drawn_) drawn_->Add(x0, y0, x1, y1);
     for (int row = y0; row < y1; ++row) {
         int sy = src.y + (row - y);  // row in the picture as drawn
         if (mirrorY) sy = from.h - 1 - sy;
         const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
                                                            static_cast<size_t>(sy) * from.pitch);
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                                static_cast<size_t>(view_.y + row) * surface_->pitch) +
-                      view_.x;
+        Uint32* out = ViewRow(row);
         int sx = src.x + (x0 - x);
         if (!modulated && !opaque) {
             PlainBlendRun(in + (mirrorX ? from.w - 1 - sx : sx), mirrorX ? -1 : 1, out + x0, x1 - x0);
@@ -208,44 +217,90 @@ bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, 
     return true;
 }
 
-bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
-                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
+bool SoftwareTarget::CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated,
+                                bool opaque) const {
     if (!surface_ || from.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&from)) return false;
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > from.w || src.y + src.h > from.h ||
         w <= 0 || h <= 0)
         return false;
+    return modulated ? ModulatedMatches() : opaque || PlainMatches();
+}
+
+bool SoftwareTarget::DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h,
+                                   uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque, const DrawnArea* only) {
     bool modulated = r != 255 || g != 255 || b != 255 || a != 255;
-    if (modulated ? !ModulatedMatches() : !opaque && !PlainMatches()) return false;
-    SDL_RenderFlush(renderer_);
+    if (!CanStretch(from, src, w, h, modulated, opaque)) return false;
+    if (renderer_) SDL_RenderFlush(renderer_);
     int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w);
     int y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
     if (x0 >= x1 || y0 >= y1) return true;
+    if (drawn_) drawn_->Add(x0, y0, x1, y1);
     // The nearest-pixel steps of SDL's stretch (16.16 fixed point, starting half a step in), so the
     // pixels are those of a stretched copy made with SDL_BlitScaled.
     const Uint32 incX = (static_cast<Uint32>(src.w) << 16) / static_cast<Uint32>(w);
     const Uint32 incY = (static_cast<Uint32>(src.h) << 16) / static_cast<Uint32>(h);
     row_.resize(static_cast<size_t>(x1 - x0));
     int expanded = -1;  // the picture row held in row_
+    // Stretched only up or down (a picture already as wide as drawn), a row is drawn from the picture row itself.
+    const bool sameWidth = incX == 1u << 16;
     for (int row = y0; row < y1; ++row) {
         int sy = src.y + static_cast<int>((incY / 2 + static_cast<Uint32>(row - y) * incY) >> 16);
-        if (sy != expanded) {
-            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
-                                                               static_cast<size_t>(sy) * from.pitch) + src.x;
+        const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(from.pixels) +
+                                                           static_cast<size_t>(sy) * from.pitch) + src.x;
+        const Uint32* line = sameWidth ? in + (x0 - x) : row_.data();  // the row as drawn, from x0 on
+        if (!sameWidth && sy != expanded) {
             Uint32 pos = incX / 2 + static_cast<Uint32>(x0 - x) * incX;
             for (int col = x0; col < x1; ++col, pos += incX) row_[static_cast<size_t>(col - x0)] = in[pos >> 16];
             expanded = sy;
         }
-        Uint32* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
-                                                static_cast<size_t>(view_.y + row) * surface_->pitch) +
-                      view_.x;
-        if (modulated)
-            BlendRun(row_.data(), 1, out + x0, x1 - x0, r, g, b, a);
-        else if (opaque)
-            std::memcpy(out + x0, row_.data(), static_cast<size_t>(x1 - x0) * 4);
-        else
-            PlainBlendRun(row_.data(), 1, out + x0, x1 - x0);
+        Uint32* out = ViewRow(row);
+        auto put = [&](int c0, int c1) {
+            if (modulated)
+                BlendRun(line + (c0 - x0), 1, out + c0, c1 - c0, r, g, b, a);
+            else if (opaque)
+                std::memcpy(out + c0, line + (c0 - x0), static_cast<size_t>(c1 - c0) * 4);
+            else
+                PlainBlendRun(line + (c0 - x0), 1, out + c0, c1 - c0);
+        };
+        if (!only) {
+            put(x0, x1);
+            continue;
+        }
+        only->EachRun(row, [&](int c0, int c1) {
+            c0 = std::max(c0, x0);
+            c1 = std::min(c1, x1);
+            if (c0 < c1) put(c0, c1);
+        });
     }
     return true;
+}
+
+uint32_t* SoftwareTarget::ViewRow(int row) const {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface_->pixels) +
+                                     static_cast<size_t>(view_.y + row) * surface_->pitch) +
+           view_.x;
+}
+
+void SoftwareTarget::MarkDrawn(float x, float y, float w, float h) {
+    if (drawn_)
+        drawn_->Add(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), static_cast<int>(std::ceil(x + w)),
+                    static_cast<int>(std::ceil(y + h)));
+}
+
+void DrawnArea::Reset(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    block_ = std::max(1, (width_ + 63) / 64);
+    rows_.assign(static_cast<size_t>(height_), 0);
+}
+
+void DrawnArea::Add(int x0, int y0, int x1, int y1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, width_);
+    if (x0 >= x1) return;
+    int first = x0 / block_, last = (x1 - 1) / block_;
+    uint64_t bits = (last - first >= 63 ? ~uint64_t{0} : ((uint64_t{1} << (last - first + 1)) - 1)) << first;
+    for (int row = std::max(y0, 0), end = std::min(y1, height_); row < end; ++row) rows_[static_cast<size_t>(row)] |= bits;
 }
 
 }  // namespace engine

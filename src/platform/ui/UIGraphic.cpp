@@ -80,13 +80,16 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
         bool modulated = a != 255 || r != 255 || g != 255 || b != 255;
         bool matches = StretchedCopyMatches(ctx.view.x + dst.x, ctx.view.y + dst.y, w, h, hard, modulated, ctx.view,
                                             ctx.targetWidth, ctx.targetHeight);
-        if (matches && ctx.direct && ctx.direct->ok() && texture->surface() &&
+        // Small pictures are stretched once and the copy kept; large ones are stretched while drawn.
+        if (matches && w * h <= kKeptStretch) stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h);
+        if (matches && !stretched && ctx.direct && ctx.direct->ok() && texture->surface() &&
             ctx.direct->DrawStretched(*texture->surface(), {s.x, s.y, s.w, s.h}, static_cast<int>(dst.x),
                                       static_cast<int>(dst.y), w, h, r, g, b, a, opaque)) {
             if (ctx.drawCalls) ++*ctx.drawCalls;
             return;
         }
-        if (matches && (stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h))) {
+        if (matches && !stretched) stretched = texture->Scaled(s.x, s.y, s.w, s.h, w, h);
+        if (stretched) {
             texture = stretched.get();
             s = {0, 0, w, h};
             dst.w = static_cast<float>(w);
@@ -108,6 +111,7 @@ void DrawSpriteRegion(const UIDrawContext& ctx, const Sprite& sprite, PixelRect 
     SDL_SetTextureColorMod(t, r, g, b);
     SDL_SetTextureAlphaMod(t, a);
     SDL_RenderCopyF(ctx.renderer, t, &s, &dst);
+    if (ctx.direct) ctx.direct->MarkDrawn(dst.x, dst.y, dst.w, dst.h);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
 
@@ -121,6 +125,7 @@ void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color colo
     // An opaque fill replaces what is below: unblended it gives the same pixels, many times faster.
     if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(ctx.renderer, &dst);
+    if (ctx.direct) ctx.direct->MarkDrawn(dst.x, dst.y, dst.w, dst.h);
     if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
     if (ctx.drawCalls) ++*ctx.drawCalls;
 }
@@ -278,6 +283,7 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         SDL_SetTextureColorMod(t, cr, cg, cb);
         SDL_SetTextureAlphaMod(t, ca);
         SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
+        if (ctx.direct) ctx.direct->MarkDrawn(at.x, at.y, at.w, at.h);
     };
     if (Color o = Mul(outline, tint); o.a > 0) {
         float d = std::max(1.0f, std::round(pixelSize / 16.0f));
