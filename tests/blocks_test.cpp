@@ -197,15 +197,16 @@ TEST_F(BlockTest, AReleasedCoinShootsUpEightCellsAndFallsBackInHalfASecond) {
     ASSERT_TRUE(FramesUntil([&] { return FirstLive("coinPopPre") != nullptr; }, 60));
     engine::GameObject* coin = FirstLive("coinPopPre");
     const float y = block->transform().position().y;
-    float top = y;
+    float top = y, last = coin->transform().position().y;
     for (int i = 0; i < 30; ++i) {
         Frames(1);
-        if (!FirstLive("coinPopPre")) break;
-        top = std::max(top, coin->transform().position().y);
+        if (!FirstLive("coinPopPre")) break;  // removed (and freed) at the end of that frame
+        last = coin->transform().position().y;
+        top = std::max(top, last);
         EXPECT_FALSE(coin->GetComponent<engine::Collider2D>()->enabled());
     }
     EXPECT_NEAR(top, y + 8, 0.6f);
-    EXPECT_NEAR(coin->transform().position().y, y, 0.01f) << "back at the block";
+    EXPECT_NEAR(last, y, 0.01f) << "back at the block";
     Seconds(0.2);
     EXPECT_EQ(Live("coinPopPre"), 0) << "gone once it has fallen back";
 }

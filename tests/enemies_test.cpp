@@ -438,8 +438,9 @@ TEST_F(EnemyTest, AThrowerThrowsAtItsRateAndItsProjectilesLeaveWithTheView) {
     engine.time().SetTimeScale(1);
     float cameraX = game::GameManager::_camera->transform().position().x;
     first->transform().SetPosition({cameraX - 39.95f, first->transform().position().y, 0});
+    engine::Ref<engine::GameObject> held(first);  // removed at the end of the frame that gives it up
     Frames(1);
-    EXPECT_TRUE(first->isDestroyed());
+    EXPECT_TRUE(!held || held->isDestroyed());
 }
 
 TEST_F(EnemyTest, AProjectileTouchingThePlayerHurtsItAndIsGone) {

@@ -610,8 +610,29 @@ TEST(SoftwareTargetTest, BlendsMatchTheRendererForEveryAlpha) {
                 const Uint32* b = static_cast<const Uint32*>(theirs->pixels);
                 for (int i = 0; i < 256 * 256; ++i) differing += a[i] != b[i];
             }
+    // Fills of partial alpha, over a rectangle the renderer truncates to whole pixels.
+    SDL_SetRenderDrawBlendMode(theirRenderer, SDL_BLENDMODE_BLEND);
+    long fillsRefused = 0;
+    for (const auto& m : mods)
+        for (Uint32 t : targets) {
+            if (m[3] == 255) continue;
+            SDL_FillRect(ours, nullptr, t);
+            SDL_FillRect(theirs, nullptr, t);
+            SDL_FRect area{10.7f, -3.2f, 100.9f, 50.5f};
+            SDL_SetRenderDrawColor(theirRenderer, m[0], m[1], m[2], m[3]);
+            SDL_RenderFillRectF(theirRenderer, &area);
+            SDL_RenderFlush(theirRenderer);
+            if (!direct.FillBlended(area.x, area.y, area.w, area.h, m[0], m[1], m[2], m[3])) {
+                ++fillsRefused;
+                continue;
+            }
+            const Uint32* a = static_cast<const Uint32*>(ours->pixels);
+            const Uint32* b = static_cast<const Uint32*>(theirs->pixels);
+            for (int i = 0; i < 256 * 256; ++i) differing += a[i] != b[i];
+        }
     EXPECT_EQ(differing, 0);
     if (refused == 5 * 4 * 2) std::printf("SDL blends differently on this machine: the renderer draws every blend itself\n");
+    if (fillsRefused) std::printf("SDL fills differently on this machine: the renderer fills itself\n");
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(ourRenderer);
     SDL_DestroyRenderer(theirRenderer);

@@ -49,12 +49,18 @@ void BackdropCache::Compose() {
     if (!ok) composed_.reset();
 }
 
-void BackdropCache::Settle(SoftwareTarget& target) {
+void BackdropCache::Settle(SoftwareTarget& target, const DrawnArea* covered) {
     if (held_.empty()) return;
     if (held_ == kept_ && composed_) {
         const Layer& first = kept_.front();
+        // What the last frame drew over it, or all of it if the target holds something else.
+        if (!holdsLast_ || !untouched_) {
+            drawn_.Reset(target.viewWidth(), target.viewHeight());
+            drawn_.AddAll();
+        }
+        if (covered) drawn_.Remove(*covered);
         target.DrawStretched(*composed_, {0, 0, first.w, first.src.h}, first.x, first.y, first.w, first.h, 255, 255,
-                             255, 255, true, holdsLast_ && untouched_ ? &drawn_ : nullptr);
+                             255, 255, true, &drawn_);
         tracking_ = true;
     } else {
         for (const Layer& l : held_)

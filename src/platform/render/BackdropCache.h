@@ -37,9 +37,11 @@ public:
     // held must cover the whole view opaquely, so what lay below it never shows; the others must
     // be stretched just as it is.
     bool Offer(const SoftwareTarget& target, Layer layer);
-    // Draws what was held back. Afterwards the area drawn over the backdrop is tracked: every
+    bool holding() const { return !held_.empty(); }
+    // Draws what was held back, but where `covered` says that opaque pictures will be drawn over
+    // it whole later in the frame. Afterwards the area drawn over the backdrop is tracked: every
     // draw on the target, and on any other target given tracking(), must be reported to it.
-    void Settle(SoftwareTarget& target);
+    void Settle(SoftwareTarget& target, const DrawnArea* covered = nullptr);
     DrawnArea* tracking() { return tracking_ ? &drawn_ : nullptr; }
     // The frame is complete. `untracked`: something will be drawn over it that was not reported.
     void End(bool untracked);

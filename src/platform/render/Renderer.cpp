@@ -179,34 +179,21 @@ public:
         }
     }
 
-    void Draw(TilemapLayer& layer) {
+    // Each tile of `layer` in view, row by row from the top, left to right: fn(raw gid, tileset
+    // index, tileset texture, src, dst), src in the tileset, dst in view pixels.
+    template <class Fn> void EachTileInView(TilemapLayer& layer, Fn fn) {
         if (!layer.visible || layer.width <= 0 || layer.height <= 0 || layer.color.a <= 0) return;
         if (layer.gids.size() < static_cast<size_t>(layer.width) * layer.height) return;
         float cs = layer.cellSize > 0 ? layer.cellSize : 1;
         Vector3 o = layer.transform().position();
         // Tall tiles hang above their cell: look a few rows further down than the view.
         int extraRows = 0;
-        textures_.assign(layer.tilesets.size() * Texture::kVariantCount, nullptr);
         sources_.assign(layer.tilesets.size(), nullptr);
         for (size_t i = 0; i < layer.tilesets.size(); ++i) {
             extraRows = std::max(extraRows, layer.tilesets[i].tileHeight / 32);
             auto& ts = layer.tilesets[i];
             if (!ts.imagePath.empty()) sources_[i] = Texture::Load(ts.imagePath).get();
         }
-        const Uint8 tintR = ColorByte(layer.color.r), tintG = ColorByte(layer.color.g),
-                    tintB = ColorByte(layer.color.b), tintA = ColorByte(layer.color.a);
-        // The variants of each tileset's texture, uploaded and tinted on first use in this layer.
-        auto textureFor = [&](size_t set, unsigned variant) -> SDL_Texture* {
-            SDL_Texture*& t = textures_[set * Texture::kVariantCount + variant];
-            if (!t && sources_[set]) {
-                t = sources_[set]->Upload(r_, serial_, variant);
-                if (t) {
-                    SDL_SetTextureColorMod(t, tintR, tintG, tintB);
-                    SDL_SetTextureAlphaMod(t, tintA);
-                }
-            }
-            return t;
-        };
         int c0 = std::max(0, static_cast<int>(std::floor((v_.world.xMin() - o.x) / cs)));
         int c1 = std::min(layer.width - 1, static_cast<int>(std::floor((v_.world.xMax() - o.x) / cs)));
         int r0 = std::max(0, static_cast<int>(std::floor((o.y - v_.world.yMax()) / cs)));
@@ -246,62 +233,88 @@ public:
                     dst.y = yBottom - hPx;
                     dst.h = hPx;
                 }
-                bool h = raw & TilemapLayer::kFlipHorizontal, v = raw & TilemapLayer::kFlipVertical,
-                     d = raw & TilemapLayer::kFlipDiagonal;
-                int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
-                unsigned variant = Texture::kPlain;
-                Texture* drawn = source;  // the tileset, or a stretched copy of this tile
-                if (software_ && !d && dst.w == src.w && dst.h == src.h) {
-                    variant = Variant(*source, src, flip, tintA == 255);
-                    flip = 0;
-                } else if (software_ && !d && !flip) {
-                    bool white = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
-                    bool opaque = white && source->Opaque(src.x, src.y, src.w, src.h);
-                    bool hard = white && source->HardEdged(src.x, src.y, src.w, src.h);
-                    if (StretchedCopyMatches(static_cast<float>(view_.x + dst.x), static_cast<float>(view_.y + dst.y),
-                                             dst.w, dst.h, hard, !white, view_, targetW_, targetH_)) {
-                        if (Texture* t = source->Scaled(src.x, src.y, src.w, src.h, dst.w, dst.h).get()) {
-                            drawn = t;
-                            src = {0, 0, dst.w, dst.h};
-                            if (opaque) variant = Texture::kUnblended;
-                        }
-                    }
-                }
-                FillIfPending();
-                // A tile at its own size is a row copy or blend; skipping the renderer's per-draw
-                // work is most of a tile layer's cost.
-                if (direct_.ok() && !d && flip == 0 && dst.w == src.w && dst.h == src.h && drawn->surface() &&
-                    direct_.Draw(*drawn->surface(), {src.x, src.y, src.w, src.h}, dst.x, dst.y,
-                                 variant & Texture::kMirrorX, variant & Texture::kMirrorY, tintR, tintG, tintB, tintA,
-                                 variant & Texture::kUnblended)) {
-                    stats_.tiles++;
-                    stats_.drawCalls++;
-                    continue;
-                }
-                SDL_Texture* tex = drawn == source ? textureFor(lastIndex, variant) : drawn->Upload(r_, serial_, variant);
-                if (!tex) continue;
-                if (drawn != source) {
-                    SDL_SetTextureColorMod(tex, tintR, tintG, tintB);
-                    SDL_SetTextureAlphaMod(tex, tintA);
-                }
-                // A quarter turn about the middle keeps the middle: the square around it covers both ways.
-                int reach = std::max(dst.w, dst.h);
-                direct_.MarkDrawn(static_cast<float>(dst.x + dst.w / 2 - reach), static_cast<float>(dst.y + dst.h / 2 - reach),
-                                  static_cast<float>(2 * reach), static_cast<float>(2 * reach));
-                if (!flip && !d) {
-                    SDL_RenderCopy(r_, tex, &src, &dst);
-                } else {
-                    // A diagonal flip is a quarter turn clockwise with the flips swapped and the vertical one toggled.
-                    double angle = d ? 90.0 : 0.0;
-                    bool fh = d ? v : h, fv = d ? !h : v;
-                    int exFlip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
-                    SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(exFlip));
-                }
-                stats_.tiles++;
-                stats_.drawCalls++;
+                fn(raw, lastIndex, *source, src, dst);
             }
         }
     }
+
+    void Draw(TilemapLayer& layer) {
+        textures_.assign(layer.tilesets.size() * Texture::kVariantCount, nullptr);
+        const Uint8 tintR = ColorByte(layer.color.r), tintG = ColorByte(layer.color.g),
+                    tintB = ColorByte(layer.color.b), tintA = ColorByte(layer.color.a);
+        // The variants of each tileset's texture, uploaded and tinted on first use in this layer.
+        auto textureFor = [&](size_t set, unsigned variant) -> SDL_Texture* {
+            SDL_Texture*& t = textures_[set * Texture::kVariantCount + variant];
+            if (!t && sources_[set]) {
+                t = sources_[set]->Upload(r_, serial_, variant);
+                if (t) {
+                    SDL_SetTextureColorMod(t, tintR, tintG, tintB);
+                    SDL_SetTextureAlphaMod(t, tintA);
+                }
+            }
+            return t;
+        };
+        EachTileInView(layer, [&](uint32_t raw, size_t set, Texture& tileset, SDL_Rect src, SDL_Rect dst) {
+            Texture* source = &tileset;
+            bool h = raw & TilemapLayer::kFlipHorizontal, v = raw & TilemapLayer::kFlipVertical,
+                 d = raw & TilemapLayer::kFlipDiagonal;
+            int flip = (h ? SDL_FLIP_HORIZONTAL : 0) | (v ? SDL_FLIP_VERTICAL : 0);
+            unsigned variant = Texture::kPlain;
+            Texture* drawn = source;  // the tileset, or a stretched copy of this tile
+            if (software_ && !d && dst.w == src.w && dst.h == src.h) {
+                variant = Variant(*source, src, flip, tintA == 255);
+                flip = 0;
+            } else if (software_ && !d && !flip) {
+                bool white = tintR == 255 && tintG == 255 && tintB == 255 && tintA == 255;
+                bool opaque = white && source->Opaque(src.x, src.y, src.w, src.h);
+                bool hard = white && source->HardEdged(src.x, src.y, src.w, src.h);
+                if (StretchedCopyMatches(static_cast<float>(view_.x + dst.x), static_cast<float>(view_.y + dst.y),
+                                         dst.w, dst.h, hard, !white, view_, targetW_, targetH_)) {
+                    if (Texture* t = source->Scaled(src.x, src.y, src.w, src.h, dst.w, dst.h).get()) {
+                        drawn = t;
+                        src = {0, 0, dst.w, dst.h};
+                        if (opaque) variant = Texture::kUnblended;
+                    }
+                }
+            }
+            FillIfPending();
+            // A tile at its own size is a row copy or blend; skipping the renderer's per-draw
+            // work is most of a tile layer's cost.
+            if (direct_.ok() && !d && flip == 0 && dst.w == src.w && dst.h == src.h && drawn->surface() &&
+                direct_.Draw(*drawn->surface(), {src.x, src.y, src.w, src.h}, dst.x, dst.y,
+                             variant & Texture::kMirrorX, variant & Texture::kMirrorY, tintR, tintG, tintB, tintA,
+                             variant & Texture::kUnblended)) {
+                stats_.tiles++;
+                stats_.drawCalls++;
+                return;
+            }
+            SDL_Texture* tex = drawn == source ? textureFor(set, variant) : drawn->Upload(r_, serial_, variant);
+            if (!tex) return;
+            if (drawn != source) {
+                SDL_SetTextureColorMod(tex, tintR, tintG, tintB);
+                SDL_SetTextureAlphaMod(tex, tintA);
+            }
+            // A quarter turn about the middle keeps the middle: the square around it covers both ways.
+            int reach = std::max(dst.w, dst.h);
+            direct_.MarkDrawn(static_cast<float>(dst.x + dst.w / 2 - reach), static_cast<float>(dst.y + dst.h / 2 - reach),
+                              static_cast<float>(2 * reach), static_cast<float>(2 * reach));
+            if (!flip && !d) {
+                SDL_RenderCopy(r_, tex, &src, &dst);
+            } else {
+                // A diagonal flip is a quarter turn clockwise with the flips swapped and the vertical one toggled.
+                double angle = d ? 90.0 : 0.0;
+                bool fh = d ? v : h, fv = d ? !h : v;
+                int exFlip = (fh ? SDL_FLIP_HORIZONTAL : 0) | (fv ? SDL_FLIP_VERTICAL : 0);
+                SDL_RenderCopyEx(r_, tex, &src, &dst, angle, nullptr, static_cast<SDL_RendererFlip>(exFlip));
+            }
+            stats_.tiles++;
+            stats_.drawCalls++;
+        });
+    }
+
+    // The tile layers drawn later in this frame: what their opaque tiles will cover of the
+    // backdrop need not be drawn under them.
+    void WillDraw(std::vector<TilemapLayer*> layers) { layers_ = std::move(layers); }
 
     // The view's background colour, filled before the first draw that needs it (or at Finish).
     void SetBackground(Uint8 r, Uint8 g, Uint8 b) {
@@ -318,7 +331,29 @@ private:
     void EndBackdrop() {
         if (!leading_) return;
         leading_ = false;
-        backdrop_.Settle(direct_);
+        if (!backdrop_.holding()) return;
+        covered_.Reset(view_.w, view_.h);
+        for (TilemapLayer* layer : layers_) {
+            if (layer->color.r < 1 || layer->color.g < 1 || layer->color.b < 1 || layer->color.a < 1) continue;
+            // Runs of opaque tiles side by side on a row of tiles cover what lies under them whole.
+            SDL_Rect run{0, 0, 0, 0};
+            auto close = [&] {
+                if (run.w > 0) covered_.AddInside(run.x, run.y, run.x + run.w, run.y + run.h);
+                run.w = 0;
+            };
+            EachTileInView(*layer, [&](uint32_t raw, size_t, Texture& tileset, SDL_Rect src, SDL_Rect dst) {
+                bool solid = !(raw & TilemapLayer::kFlipDiagonal) && tileset.Opaque(src.x, src.y, src.w, src.h);
+                if (!solid) return close();
+                if (run.w > 0 && dst.y == run.y && dst.h == run.h && dst.x == run.x + run.w) {
+                    run.w += dst.w;
+                    return;
+                }
+                close();
+                run = dst;
+            });
+            close();
+        }
+        backdrop_.Settle(direct_, &covered_);
     }
 
     void FillIfPending() {
@@ -357,6 +392,8 @@ private:
     SoftwareTarget direct_;  // usable on an offscreen software target
     BackdropCache& backdrop_;
     bool leading_ = true;  // nothing but backdrop layers drawn so far
+    std::vector<TilemapLayer*> layers_;  // drawn in this frame
+    DrawnArea covered_;                  // by their opaque tiles
     bool pendingFill_ = false;
     Uint8 fill_[3] = {0, 0, 0};
     bool software_ = false;
@@ -441,6 +478,10 @@ void Renderer::Render(Scene& scene) {
         WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH,
                        backdrop_, untouched);
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
+        std::vector<TilemapLayer*> layers;
+        for (auto& it : items)
+            if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) layers.push_back(t);
+        pass.WillDraw(std::move(layers));
         for (auto& it : items) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
             else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);

@@ -183,7 +183,80 @@ bool PlainMatches() {
     return same;
 }
 
+// The renderer's blended fill of one colour, `fill` its colour premultiplied by its alpha a
+// (with a in the alpha byte), `keep` = 255 - a: each byte becomes keep * byte / 255 + fill's.
+inline Uint32 FillBlend(Uint32 d, Uint32 fill, unsigned keep) {
+    Uint32 out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= (keep * ((d >> shift) & 0xFF) / 255 + ((fill >> shift) & 0xFF)) << shift;
+    return out;
+}
+
+Uint32 PremultipliedFill(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return static_cast<Uint32>(a) << 24 | (r * a / 255u) << 16 | (g * a / 255u) << 8 | (b * a / 255u);
+}
+
+bool FillMatches() {
+    static const bool same = [] {
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, 256, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!dst) return false;
+        Uint32* p = static_cast<Uint32*>(dst->pixels);
+        std::vector<Uint32> before(256 * 64);
+        Uint32 seed = 777;
+        for (size_t i = 0; i < before.size(); ++i) p[i] = before[i] = seed = seed * 1664525u + 1013904223u;
+        const Uint8 colours[][4] = {{0, 0, 0, 160}, {255, 255, 255, 1}, {90, 200, 30, 128}, {255, 17, 130, 254}};
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(dst);
+        bool ok = renderer && SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND) == 0;
+        for (const auto& c : colours) {
+            ok = ok && SDL_SetRenderDrawColor(renderer, c[0], c[1], c[2], c[3]) == 0 &&
+                 SDL_RenderFillRect(renderer, nullptr) == 0 && SDL_RenderFlush(renderer) == 0;
+            Uint32 fill = PremultipliedFill(c[0], c[1], c[2], c[3]);
+            for (size_t i = 0; ok && i < before.size(); ++i) {
+                before[i] = FillBlend(before[i], fill, 255u - c[3]);
+                ok = p[i] == before[i];
+            }
+        }
+        if (renderer) SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(dst);
+        return ok;
+    }();
+    return same;
+}
+
 }  // namespace
+
+bool SoftwareTarget::FillBlended(float fx, float fy, float fw, float fh, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+    if (!surface_ || a == 0 || a == 255 || !FillMatches()) return false;
+    // Whole pixels as the renderer takes them: truncated, at least one pixel each way.
+    int x = static_cast<int>(fx), y = static_cast<int>(fy);
+    int w = std::max(static_cast<int>(fw), 1), h = std::max(static_cast<int>(fh), 1);
+    int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w), y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
+    if (renderer_) SDL_RenderFlush(renderer_);
+    if (x0 >= x1 || y0 >= y1) return true;
+    if (drawn_) drawn_->Add(x0, y0, x1, y1);
+    const Uint32 fill = PremultipliedFill(r, g, b, a);
+    const unsigned keep = 255u - a;
+    // A window's RGB surface gets no alpha from the renderer's fill.
+    const Uint32 kept = surface_->format->format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    for (int row = y0; row < y1; ++row) {
+        Uint32* out = ViewRow(row);
+        int i = x0;
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
+        const __m128i fills = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(fill)), zero);
+        const __m128i mask = _mm_set1_epi32(static_cast<int>(kept));
+        for (; i + 4 <= x1; i += 4) {
+            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+            __m128i lo = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keeps)), fills);
+            __m128i hi = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keeps)), fills);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), mask));
+        }
+#endif
+        for (; i < x1; ++i) out[i] = FillBlend(out[i], fill, keep) & kept;
+    }
+    return true;
+}
 
 bool SoftwareTarget::Draw(const SDL_Surface& from, const PixelRect& src, int x, int y, bool mirrorX, bool mirrorY,
                           uint8_t r, uint8_t g, uint8_t b, uint8_t a, bool opaque) {
@@ -292,6 +365,18 @@ void DrawnArea::Reset(int width, int height) {
     height_ = std::max(height, 0);
     block_ = std::max(1, (width_ + 63) / 64);
     rows_.assign(static_cast<size_t>(height_), 0);
+}
+
+void DrawnArea::AddInside(int x0, int y0, int x1, int y1) {
+    // Rounded inwards to whole blocks; the view's right edge closes the last block.
+    int first = (std::max(x0, 0) + block_ - 1) / block_;
+    int end = x1 >= width_ ? (width_ + block_ - 1) / block_ : std::max(x1, 0) / block_;
+    if (first < end) Add(first * block_, y0, std::min(end * block_, width_), y1);
+}
+
+void DrawnArea::Remove(const DrawnArea& other) {
+    if (other.rows_.size() != rows_.size() || other.block_ != block_) return;
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i] &= ~other.rows_[i];
 }
 
 void DrawnArea::Add(int x0, int y0, int x1, int y1) {

@@ -18,6 +18,11 @@ class DrawnArea {
 public:
     void Reset(int width, int height);  // nothing drawn on a view this size
     void Add(int x0, int y0, int x1, int y1);  // [x0, x1) x [y0, y1), view pixels, clipped to the view
+    void AddAll() { Add(0, 0, width_, height_); }
+    // Only the blocks that lie wholly inside the rectangle.
+    void AddInside(int x0, int y0, int x1, int y1);
+    // Takes out what `other` (of the same size) holds.
+    void Remove(const DrawnArea& other);
     // Calls fn(x0, x1) for each run of touched columns on `row`, left to right.
     template <class Fn> void EachRun(int row, Fn fn) const {
         uint64_t bits = rows_[static_cast<size_t>(row)];
@@ -58,6 +63,9 @@ public:
     // With `only`, just the part of the view it covers is drawn.
     bool DrawStretched(const SDL_Surface& from, const PixelRect& src, int x, int y, int w, int h, uint8_t r, uint8_t g,
                        uint8_t b, uint8_t a, bool opaque, const DrawnArea* only = nullptr);
+    // A rectangle of view pixels (as the renderer truncates it) filled with a colour of partial
+    // alpha, as the renderer's blended fill does. False, drawing nothing, where it cannot match.
+    bool FillBlended(float x, float y, float w, float h, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     // Whether DrawStretched would draw (rather than refuse) that picture at that size.
     bool CanStretch(const SDL_Surface& from, const PixelRect& src, int w, int h, bool modulated, bool opaque) const;
 

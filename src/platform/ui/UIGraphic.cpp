@@ -121,6 +121,11 @@ void FillCanvasRect(const UIDrawContext& ctx, const Rect& canvasRect, Color colo
     ctx.ToPixels(canvasRect, dst.x, dst.y, dst.w, dst.h);
     if (dst.w <= 0 || dst.h <= 0) return;
     Uint8 a = ColorByte(color.a);
+    if (a < 255 && ctx.direct &&
+        ctx.direct->FillBlended(dst.x, dst.y, dst.w, dst.h, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), a)) {
+        if (ctx.drawCalls) ++*ctx.drawCalls;
+        return;
+    }
     SDL_SetRenderDrawColor(ctx.renderer, ColorByte(color.r), ColorByte(color.g), ColorByte(color.b), a);
     // An opaque fill replaces what is below: unblended it gives the same pixels, many times faster.
     if (a == 255) SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_NONE);
