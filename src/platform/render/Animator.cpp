@@ -37,9 +37,17 @@ AnimatorController& AnimatorController::AddParameter(const std::string& name, An
 
 AnimatorController& AnimatorController::AddParameter(AnimatorParameter parameter) {
     int i = FindParameter(parameter.name);
-    if (i >= 0) parameters_[i] = std::move(parameter);
-    else parameters_.push_back(std::move(parameter));
+    if (i >= 0) {
+        parameters_[i] = std::move(parameter);
+    } else {
+        parameters_.push_back(std::move(parameter));
+        for (AnimatorTransition& t : transitions_) FindConditionParameters(t);  // a name may be known now
+    }
     return *this;
+}
+
+void AnimatorController::FindConditionParameters(AnimatorTransition& t) const {
+    for (AnimatorCondition& c : t.conditions) c.parameterIndex = FindParameter(c.parameter);
 }
 
 AnimatorController& AnimatorController::AddState(const std::string& name, AnimationClip clip, float speed) {
@@ -58,7 +66,8 @@ AnimatorController& AnimatorController::AddTransition(const std::string& from, c
         Log::Warning("animator transition " + from + " -> " + to + " names a state that does not exist; left out");
         return *this;
     }
-    transitions_.push_back({from, to, std::move(conditions), options});
+    transitions_.push_back({from, to, std::move(conditions), options, FindState(from), FindState(to)});
+    FindConditionParameters(transitions_.back());
     return *this;
 }
 
@@ -69,7 +78,8 @@ AnimatorController& AnimatorController::AddAnyStateTransition(const std::string&
         Log::Warning("animator transition to " + to + " names a state that does not exist; left out");
         return *this;
     }
-    transitions_.push_back({"", to, std::move(conditions), options});
+    transitions_.push_back({"", to, std::move(conditions), options, -1, FindState(to)});
+    FindConditionParameters(transitions_.back());
     return *this;
 }
 
@@ -205,7 +215,7 @@ float Animator::normalizedTime() const {
 
 bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     for (auto& c : t.conditions) {
-        int i = controller_->FindParameter(c.parameter);
+        int i = c.parameterIndex;
         if (i < 0) return false;  // a condition on a missing parameter never holds
         const AnimatorParameter& p = controller_->parameters()[i];
         const Value& v = values_[i];
@@ -231,7 +241,7 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
 
 void Animator::ConsumeTriggers(const AnimatorTransition& t) {
     for (auto& c : t.conditions) {
-        int i = controller_->FindParameter(c.parameter);
+        int i = c.parameterIndex;
         if (i >= 0 && controller_->parameters()[i].type == AnimatorParameterType::Trigger) values_[i].b = false;
     }
 }
@@ -252,7 +262,9 @@ void Animator::ApplyFrame() {
     int frame = clip.frameRate > 0 ? static_cast<int>(std::floor(stateTime_ * clip.frameRate + 1e-4f)) : 0;
     if (frame < 0) frame = 0;
     frame = clip.loop ? frame % n : (frame >= n ? n - 1 : frame);
-    sr->sprite = clip.frames[frame];
+    // Most frames show the picture they showed last time: no copy then.
+    const Sprite& f = clip.frames[frame];
+    if (!(sr->sprite == f) || sr->sprite.pixelsPerUnit != f.pixelsPerUnit || sr->sprite.name != f.name) sr->sprite = f;
 }
 
 void Animator::Advance(float seconds) {
@@ -261,18 +273,17 @@ void Animator::Advance(float seconds) {
     stateTime_ += seconds * speed * st.speed;
     if (stateTime_ < 0) stateTime_ = 0;
     float nt = normalizedTime();
-    const std::string& current = st.name;
     // Any-state transitions first, then those of the current state, in the order given.
     for (int pass = 0; pass < 2; ++pass) {
         for (auto& t : controller_->transitions()) {
-            bool anyState = t.from.empty();
+            bool anyState = t.fromState < 0;
             if (pass == 0 ? !anyState : anyState) continue;
-            if (!anyState && t.from != current) continue;
-            if (anyState && t.to == current && !t.options.canTransitionToSelf) continue;
+            if (!anyState && t.fromState != state_) continue;
+            if (anyState && t.toState == state_ && !t.options.canTransitionToSelf) continue;
             if (t.options.hasExitTime && nt < t.options.exitTime) continue;
             if (!ConditionsHold(t)) continue;
             ConsumeTriggers(t);
-            Enter(controller_->FindState(t.to));
+            Enter(t.toState);
             return;
         }
     }

@@ -49,6 +49,7 @@ struct AnimatorCondition {
     ConditionMode mode = ConditionMode::If;
     std::string parameter;
     float threshold = 0;
+    int parameterIndex = -1;  // in the controller's list, set by the controller (-1: it has none by that name)
     // A bool that is true / false, or a trigger that is set (If).
     static AnimatorCondition IsTrue(std::string p) { return {ConditionMode::If, std::move(p), 0}; }
     static AnimatorCondition IsFalse(std::string p) { return {ConditionMode::IfNot, std::move(p), 0}; }
@@ -71,6 +72,7 @@ struct AnimatorTransition {
     std::string to;
     std::vector<AnimatorCondition> conditions;  // all must hold
     TransitionOptions options;
+    int fromState = -1, toState = -1;  // the states' places, set by the controller (-1: any state)
 };
 
 struct AnimatorState {
@@ -101,6 +103,8 @@ public:
     int FindParameter(const std::string& name) const;
 
 private:
+    void FindConditionParameters(AnimatorTransition& t) const;
+
     std::vector<AnimatorParameter> parameters_;
     std::vector<AnimatorState> states_;
     std::vector<AnimatorTransition> transitions_;

@@ -38,7 +38,9 @@ struct View {
 struct Item {
     int order;
     uint64_t serial;
-    Component* c;
+    SpriteRenderer* sprite = nullptr;  // one of the three
+    TilemapLayer* tiles = nullptr;
+    ParticleSystem* particles = nullptr;
 };
 
 class WorldPass {
@@ -466,9 +468,10 @@ void Renderer::Render(Scene& scene) {
         std::vector<Item> items;
         for (Component* c : world.Drawables()) {
             if (c->gameObject().isDestroyed() || !c->isActiveAndEnabled()) continue;
-            if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s->drawSerial(), c});
-            else if (auto* t = dynamic_cast<TilemapLayer*>(c)) items.push_back({t->sortingOrder, t->drawSerial(), c});
-            else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) items.push_back({ps->sortingOrder, ps->drawSerial(), c});
+            if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s->drawSerial(), s});
+            else if (auto* t = dynamic_cast<TilemapLayer*>(c)) items.push_back({t->sortingOrder, t->drawSerial(), nullptr, t});
+            else if (auto* ps = dynamic_cast<ParticleSystem*>(c))
+                items.push_back({ps->sortingOrder, ps->drawSerial(), nullptr, nullptr, ps});
         }
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
@@ -480,12 +483,12 @@ void Renderer::Render(Scene& scene) {
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         std::vector<TilemapLayer*> layers;
         for (auto& it : items)
-            if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) layers.push_back(t);
+            if (it.tiles) layers.push_back(it.tiles);
         pass.WillDraw(std::move(layers));
         for (auto& it : items) {
-            if (auto* s = dynamic_cast<SpriteRenderer*>(it.c)) pass.Draw(*s);
-            else if (auto* t = dynamic_cast<TilemapLayer*>(it.c)) pass.Draw(*t);
-            else if (auto* ps = dynamic_cast<ParticleSystem*>(it.c)) pass.Draw(*ps);
+            if (it.sprite) pass.Draw(*it.sprite);
+            else if (it.tiles) pass.Draw(*it.tiles);
+            else pass.Draw(*it.particles);
         }
         pass.Finish();
     }
