@@ -30,8 +30,9 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LOOKAHEAD = 100                     # frames each try is played on with Right held
 STEP = 30                           # frames a "no jump" step keeps
 DELAYS = range(2, 60, 6)            # frames from the kept frame to the jump press
-HOLDS = (6, 12, 20, 32)             # frames the jump is held
+HOLDS = (6, 10, 16, 22, 32)            # frames the jump is held
 JUMP_GAIN = 1.0                     # cells a jump must gain over running on to be taken
+GROUND_GAIN = 0.5                   # cells standing is worth over hanging on a wall or in the air
 MIN_GAIN = 1.0                      # cells a try must get on in the look-ahead (else it is stuck)
 POWER = {"small": 0, "big": 1, "fire": 2}
 
@@ -97,10 +98,11 @@ def ranked_tries(player, events, kept, start):
                 if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
         if good:
             break
-    # furthest first; running on (the first try) beats a jump that gains less than JUMP_GAIN
+    # furthest first; running on (the first try) beats a jump that gains less than JUMP_GAIN, and
+    # standing on something beats hanging on a wall as far on
     def score(item):
         s, t = item
-        bonus = JUMP_GAIN if t is tries[0] else 0
+        bonus = (JUMP_GAIN if t is tries[0] else 0) + (GROUND_GAIN if s["player"]["grounded"] else 0)
         return (s["cleared"], s["player"]["x"] + bonus)
     return [t for _, t in sorted(good, key=score, reverse=True)]
 
