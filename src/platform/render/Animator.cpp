@@ -256,7 +256,8 @@ void Animator::ApplyFrame() {
     if (!controller_ || state_ < 0 || !awake_) return;
     const AnimationClip& clip = controller_->states()[state_].clip;
     if (clip.frames.empty()) return;
-    auto* sr = GetComponent<SpriteRenderer>();
+    SpriteRenderer* sr = renderer_.get();
+    if (!sr) renderer_ = sr = GetComponent<SpriteRenderer>();
     if (!sr) return;
     int n = static_cast<int>(clip.frames.size());
     int frame = clip.frameRate > 0 ? static_cast<int>(std::floor(stateTime_ * clip.frameRate + 1e-4f)) : 0;

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 const char* ToString(AnimatorParameterType type);
 
@@ -170,6 +172,7 @@ private:
     float stateTime_ = 0;
     bool awake_ = false;  // attached and woken: frames go to the sprite renderer
     bool listed_ = false;  // in the system's list (left out while its object sleeps)
+    Ref<SpriteRenderer> renderer_;  // where the frames go, found on first use
     friend class AnimatorSystem;
 };
 
