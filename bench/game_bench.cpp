@@ -28,11 +28,6 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kFramesAfterScript = 60;
 
-const InputScript& RunRight() {
-    static const InputScript script = InputScript::Load(std::string(CASTLE_SOURCE_DIR) + "/tests/data/run_right.txt");
-    return script;
-}
-
 void RunLevel1(benchmark::State& state, bool drawn) {
     const InputScript& script = RunRight();
     if (!script.ok()) {
@@ -54,13 +49,11 @@ void RunLevel1(benchmark::State& state, bool drawn) {
         renderer.emplace(*display);
     }
 
-    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
-    SettingsStore* previous = SettingsStore::SetInstance(store.get());
+    LevelOneProgress progress;
     float lastX = 0;
     for (auto _ : state) {
-        store->SetInt("CurrentLevel", 1);
         Engine engine;  // headless
-        if (!StartPlayScene(engine, script)) {
+        if (!progress.Start(engine, script)) {
             state.SkipWithError("cannot open the scene \"Game\"");
             break;
         }
@@ -77,7 +70,6 @@ void RunLevel1(benchmark::State& state, bool drawn) {
         if (player) lastX = player->transform().position().x;
         benchmark::DoNotOptimize(lastX);
     }
-    SettingsStore::SetInstance(previous);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
                                                benchmark::Counter::kIsRate);
     state.counters["frames"] = frames;

@@ -31,8 +31,7 @@ namespace {
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 void LevelLogic(benchmark::State& state, const std::string& path) {
-    static const InputScript script =
-        InputScript::Load(std::string(CASTLE_SOURCE_DIR) + "/tests/data/run_right.txt");
+    const InputScript& script = RunRight();
     auto text = Resources::ReadFile(path);
     if (!script.ok() || !text) {
         state.SkipWithError("cannot read the map or the input script");
@@ -42,14 +41,12 @@ void LevelLogic(benchmark::State& state, const std::string& path) {
     int cells = std::regex_search(*text, m, std::regex("<map [^>]* width=\"(\\d+)\"")) ? std::stoi(m[1]) : 0;
     const int frames = static_cast<int>(script.lastFrame()) + 60;
     Log::Sink previousSink = Log::SetSink([](LogLevel, const std::string&) {});
-    std::unique_ptr<SettingsStore> store = SettingsStore::OpenInMemory();
-    SettingsStore* previousStore = SettingsStore::SetInstance(store.get());
+    LevelOneProgress progress;
     game::content::PlayMap(game::content::PlayedMap{*text, path, fs::path(path).parent_path().string()});
     size_t objects = 0;
     for (auto _ : state) {
-        store->SetInt("CurrentLevel", 1);
         Engine engine;  // headless
-        if (!StartPlayScene(engine, script)) {
+        if (!progress.Start(engine, script)) {
             state.SkipWithError("cannot open the scene \"Game\"");
             break;
         }
@@ -60,7 +57,6 @@ void LevelLogic(benchmark::State& state, const std::string& path) {
         state.SetIterationTime(seconds / frames);
     }
     game::content::PlayMap(std::nullopt);
-    SettingsStore::SetInstance(previousStore);
     Log::SetSink(std::move(previousSink));
     state.counters["cells"] = cells;
     state.counters["objects"] = static_cast<double>(objects);

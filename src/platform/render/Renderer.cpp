@@ -86,7 +86,8 @@ public:
             if (StretchedCopyMatches(x, y, W, H, hard, modulated, view_, targetW_, targetH_)) {
                 // Small pictures are stretched once and the copy kept (mirrored when drawn); large ones
                 // are stretched while drawn, straight into the target, rather than kept.
-                if (flip || W * H <= kKeptStretch) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                bool keep = flip || W * H <= kKeptStretch;
+                if (keep) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
                 if (!stretched && !flip && direct_.ok() && texture->surface()) {
                     int dx = static_cast<int>(dst.x), dy = static_cast<int>(dst.y);
                     if (leading_ && backdrop_.Offer(direct_, {sprite.texture, {src.x, src.y, src.w, src.h}, dx, dy, W, H,
@@ -106,7 +107,7 @@ public:
                         return;
                     }
                 }
-                if (!stretched && !flip) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);
+                if (!keep) stretched = texture->Scaled(src.x, src.y, src.w, src.h, W, H);  // the target took none
                 if (stretched) {
                     texture = stretched.get();
                     src = {0, 0, W, H};
