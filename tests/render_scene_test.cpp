@@ -5,13 +5,17 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/PixelRuns.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SoftwareTarget.h"
@@ -639,6 +643,72 @@ TEST(SoftwareTargetTest, BlendsMatchTheRendererForEveryAlpha) {
     SDL_FreeSurface(ours);
     SDL_FreeSurface(theirs);
     SDL_FreeSurface(source);
+}
+
+// The wide loops against the formulas pixel for pixel: random pixels in blocks that are all
+// clear, all opaque or mixed (the wide loops skip or copy whole blocks), every run length up to 40,
+// at odd offsets, and nothing written past the run.
+TEST(SoftwareTargetTest, WideLoopsMatchTheFormulasPixelForPixel) {
+    using pixels::Lanes;
+    using Run = std::function<void(const Uint32* in, Uint32* out, int n, Lanes lanes)>;
+    using Formula = std::function<Uint32(Uint32 s, Uint32 d)>;
+    auto premultiplied = [](Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
+        return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+    };
+    auto modulated = [](unsigned r, unsigned g, unsigned b, unsigned a) {
+        return std::pair<Run, Formula>{
+            [=](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::BlendRun(in, 1, out, n, r, g, b, a, lanes); },
+            [=](Uint32 s, Uint32 d) { return pixels::ModulatedBlend(s, d, r, g, b, a); }};
+    };
+    auto filled = [](Uint32 fill, Uint32 kept) {
+        unsigned keep = 255 - (fill >> 24);
+        return std::pair<Run, Formula>{
+            [=](const Uint32*, Uint32* out, int n, Lanes lanes) { pixels::FillRun(out, n, fill, keep, kept, lanes); },
+            [=](Uint32, Uint32 d) { return pixels::FillBlend(d, fill, keep) & kept; }};
+    };
+    const std::pair<const char*, std::pair<Run, Formula>> cases[] = {
+        {"plain",
+         {[](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::PlainBlendRun(in, 1, out, n, lanes); },
+          [](Uint32 s, Uint32 d) { return pixels::PlainBlend(s, d); }}},
+        {"alpha modulated", modulated(255, 255, 255, 150)},
+        {"tinted", modulated(90, 200, 30, 255)},
+        {"tinted and faded", modulated(17, 99, 250, 1)},
+        {"dim fill", filled(premultiplied(0, 0, 0, 160), 0xFFFFFFFFu)},
+        {"coloured fill on a window surface", filled(premultiplied(255, 17, 130, 254), 0x00FFFFFFu)},
+    };
+    std::mt19937 random(2024);
+    auto pixel = [&random](int kind) {
+        Uint32 colour = random() & 0xFFFFFFu, alpha = random() & 0xFF;
+        if (kind == 2) alpha = random() % 3 == 0 ? 0 : random() % 2 ? 255 : alpha;  // mixed
+        return (kind == 0 ? 0u : kind == 1 ? 0xFF000000u : alpha << 24) | colour;
+    };
+    int ran = 0;
+    for (Lanes lanes : {Lanes::Four, Lanes::Eight}) {
+        if (!pixels::Runs(lanes)) continue;
+        ++ran;
+        for (const auto& [name, c] : cases)
+            for (int n = 0; n <= 40; ++n)
+                for (int offset : {1, 3, 5}) {
+                    std::vector<Uint32> in(64), out(64);
+                    for (size_t i = 0; i < in.size(); i += 8) {
+                        int kind = static_cast<int>(random() % 3);
+                        for (size_t j = i; j < i + 8; ++j) in[j] = pixel(kind);
+                    }
+                    for (Uint32& p : out) p = random();
+                    std::vector<Uint32> expected = out;
+                    const int from = offset + 2;  // the source and the target meet their blocks at other places
+                    for (int i = 0; i < n; ++i) expected[offset + i] = c.second(in[from + i], expected[offset + i]);
+                    c.first(in.data() + from, out.data() + offset, n, lanes);
+                    for (size_t i = 0; i < out.size(); ++i)
+                        ASSERT_EQ(out[i], expected[i]) << name << ", " << (lanes == Lanes::Eight ? 8 : 4)
+                                                       << " at a time, run of " << n << " at " << offset << ", pixel "
+                                                       << i << " (source " << std::hex
+                                                       << (i >= static_cast<size_t>(offset) && i < static_cast<size_t>(offset + n) ? in[from + i - offset] : 0)
+                                                       << ")";
+                }
+    }
+    if (ran == 0) GTEST_SKIP() << "no wide loops on this processor";
+    if (!pixels::Runs(Lanes::Eight)) std::printf("no AVX2 here: only four at a time was compared\n");
 }
 
 TEST_F(RenderTest, ParticlesFlyFallAndExpire) {

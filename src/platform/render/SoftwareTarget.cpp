@@ -1,5 +1,7 @@
 #include "platform/render/SoftwareTarget.h"
 
+#include "platform/render/PixelRuns.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -7,10 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace engine {
 
@@ -33,115 +31,13 @@ SoftwareTarget::SoftwareTarget(SDL_Renderer* renderer, SDL_Surface* surface, con
 }
 
 namespace {
-// The renderer's blend of a modulated source over the target (both ARGB), to the last bit. (It
-// premultiplies only below full alpha, but c * 255 / 255 is c.)
-inline Uint32 ModulatedBlend(Uint32 s, Uint32 d, unsigned mr, unsigned mg, unsigned mb, unsigned ma) {
-    unsigned sa = (s >> 24) * ma / 255;
-    unsigned sr = ((s >> 16) & 0xFF) * mr / 255 * sa / 255, sg = ((s >> 8) & 0xFF) * mg / 255 * sa / 255,
-             sb = (s & 0xFF) * mb / 255 * sa / 255;
-    unsigned keep = 255 - sa;
-    unsigned da = sa + keep * (d >> 24) / 255, dr = sr + keep * ((d >> 16) & 0xFF) / 255,
-             dg = sg + keep * ((d >> 8) & 0xFF) / 255, db = sb + keep * (d & 0xFF) / 255;
-    return da << 24 | dr << 16 | dg << 8 | db;
-}
+using pixels::BlendRun;
+using pixels::FillBlend;
+using pixels::ModulatedBlend;
+using pixels::PlainBlend;
+using pixels::PlainBlendRun;
 
-#if defined(__SSE2__)
-// x / 255 for 0 <= x <= 255 * 255, in every 16-bit lane.
-inline __m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-}
-// ModulatedBlend on two pixels widened to 16-bit lanes (B G R A B G R A).
-inline __m128i ModulatedBlend2(__m128i s, __m128i d, __m128i mods) {
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    s = Div255(_mm_mullo_epi16(s, mods));
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m128i c = Div255(_mm_mullo_epi16(s, a));
-    c = _mm_or_si128(_mm_andnot_si128(alphaLanes, c), _mm_and_si128(alphaLanes, s));  // alpha is not premultiplied
-    __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    return _mm_add_epi16(c, Div255(_mm_mullo_epi16(keep, d)));
-}
-#endif
-
-// The renderer's blend of an unmodulated source with its own alpha, which takes a different
-// rounding: each side is multiplied and shifted down by 8 on its own, the target's alpha kept
-// in proportion; clear pixels leave the target, opaque ones replace it.
-inline Uint32 PlainBlend(Uint32 s, Uint32 d) {
-    unsigned sa = s >> 24;
-    if (sa == 0) return d;
-    if (sa == 255) return s;
-    unsigned keep = 255 - sa;
-    unsigned a = ((sa * 255) >> 8) + (((d >> 24) * keep) >> 8);
-    unsigned r = ((((s >> 16) & 0xFF) * sa) >> 8) + ((((d >> 16) & 0xFF) * keep) >> 8);
-    unsigned g = ((((s >> 8) & 0xFF) * sa) >> 8) + ((((d >> 8) & 0xFF) * keep) >> 8);
-    unsigned b = (((s & 0xFF) * sa) >> 8) + (((d & 0xFF) * keep) >> 8);
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
-#if defined(__SSE2__)
-// PlainBlend on two pixels widened to 16-bit lanes.
-inline __m128i PlainBlend2(__m128i s, __m128i d) {
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i full = _mm_set1_epi16(255);
-    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    __m128i mul = _mm_or_si128(_mm_andnot_si128(alphaLanes, a), _mm_and_si128(alphaLanes, full));
-    __m128i mixed = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s, mul), 8),
-                                  _mm_srli_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(full, a)), 8));
-    __m128i clear = _mm_cmpeq_epi16(a, _mm_setzero_si128()), opaque = _mm_cmpeq_epi16(a, full);
-    mixed = _mm_or_si128(_mm_andnot_si128(opaque, mixed), _mm_and_si128(opaque, s));
-    return _mm_or_si128(_mm_andnot_si128(clear, mixed), _mm_and_si128(clear, d));
-}
-#endif
-
-// `n` pixels of `in` (read backwards when `step` is -1) blended onto `out` without modulation.
-void PlainBlendRun(const Uint32* in, int step, Uint32* out, int n) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (step == 1) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i full = _mm_set1_epi32(255);
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            // Runs of clear or opaque pixels are common: skip them or copy them whole.
-            __m128i alpha = _mm_srli_epi32(s, 24);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) continue;
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, full)) == 0xFFFF) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), s);
-                continue;
-            }
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-            __m128i lo = PlainBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-            __m128i hi = PlainBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-        }
-    }
-#endif
-    for (const Uint32* p = in + static_cast<ptrdiff_t>(i) * step; i < n; ++i, p += step) out[i] = PlainBlend(*p, out[i]);
-}
-
-// `n` pixels of `in` (read backwards when `step` is -1) blended onto `out`.
-void BlendRun(const Uint32* in, int step, Uint32* out, int n, unsigned r, unsigned g, unsigned b, unsigned a) {
-    int i = 0;
-#if defined(__SSE2__)
-    if (step == 1) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i mods = _mm_set_epi16(static_cast<short>(a), static_cast<short>(r), static_cast<short>(g),
-                                           static_cast<short>(b), static_cast<short>(a), static_cast<short>(r),
-                                           static_cast<short>(g), static_cast<short>(b));
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            // Clear pixels leave the target as it is (most of a line of text is clear).
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(s, 24), zero)) == 0xFFFF) continue;
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-            __m128i lo = ModulatedBlend2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods);
-            __m128i hi = ModulatedBlend2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-        }
-    }
-#endif
-    for (const Uint32* p = in + static_cast<ptrdiff_t>(i) * step; i < n; ++i, p += step)
-        out[i] = ModulatedBlend(*p, out[i], r, g, b, a);
-}
-// SDL picks its blitters by processor; the arithmetic above is used only where a blit of every
+// SDL picks its blitters by processor; the arithmetic of PixelRuns.h is used only where a blit of every
 // source alpha and colour over assorted targets comes out the same here (worked out once).
 bool Matches(bool modulated) {
     constexpr Uint8 kR = 90, kG = 200, kB = 30, kA = 150;
@@ -181,15 +77,6 @@ bool ModulatedMatches() {
 bool PlainMatches() {
     static const bool same = Matches(false);
     return same;
-}
-
-// The renderer's blended fill of one colour, `fill` its colour premultiplied by its alpha a
-// (with a in the alpha byte), `keep` = 255 - a: each byte becomes keep * byte / 255 + fill's.
-inline Uint32 FillBlend(Uint32 d, Uint32 fill, unsigned keep) {
-    Uint32 out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= (keep * ((d >> shift) & 0xFF) / 255 + ((fill >> shift) & 0xFF)) << shift;
-    return out;
 }
 
 Uint32 PremultipliedFill(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
@@ -238,23 +125,7 @@ bool SoftwareTarget::FillBlended(float fx, float fy, float fw, float fh, uint8_t
     const unsigned keep = 255u - a;
     // A window's RGB surface gets no alpha from the renderer's fill.
     const Uint32 kept = surface_->format->format == SDL_PIXELFORMAT_RGB888 ? 0x00FFFFFFu : 0xFFFFFFFFu;
-    for (int row = y0; row < y1; ++row) {
-        Uint32* out = ViewRow(row);
-        int i = x0;
-#if defined(__SSE2__)
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i keeps = _mm_set1_epi16(static_cast<short>(keep));
-        const __m128i fills = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(fill)), zero);
-        const __m128i mask = _mm_set1_epi32(static_cast<int>(kept));
-        for (; i + 4 <= x1; i += 4) {
-            __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
-            __m128i lo = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keeps)), fills);
-            __m128i hi = _mm_add_epi16(Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keeps)), fills);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_and_si128(_mm_packus_epi16(lo, hi), mask));
-        }
-#endif
-        for (; i < x1; ++i) out[i] = FillBlend(out[i], fill, keep) & kept;
-    }
+    for (int row = y0; row < y1; ++row) pixels::FillRun(ViewRow(row) + x0, x1 - x0, fill, keep, kept);
     return true;
 }
 
