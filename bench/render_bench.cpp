@@ -1,5 +1,6 @@
 // One 1280x720 frame with the software renderer: a view full of 32x32 tiles plus 200 sprites, and
-// the first view of Level1 as the game draws it (40 px per unit: every draw is stretched).
+// the first view of Level1 as the game draws it (40 px per unit: every draw is stretched); and the
+// software target's per-pixel loops on their own.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -7,12 +8,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "content/Scenes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
+#include "platform/render/PixelRuns.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Tilemap.h"
@@ -116,5 +120,31 @@ void BM_RenderLevel1Frame(benchmark::State& state) {
     SettingsStore::SetInstance(previousStore);
 }
 BENCHMARK(BM_RenderLevel1Frame)->Unit(benchmark::kMillisecond);
+
+// A 1280-pixel row, over and over: a source of half-transparent pixels (a glyph's edge, a shadow)
+// blended plainly, modulated (outlined text), or a dim fill. Args: the loop (0 plain, 1 modulated,
+// 2 fill), pixels at a time (1, 4 or 8; skipped where the processor lacks them).
+void BM_PixelRun(benchmark::State& state) {
+    const int loop = static_cast<int>(state.range(0));
+    const auto lanes = state.range(1) == 8 ? pixels::Lanes::Eight : state.range(1) == 4 ? pixels::Lanes::Four
+                                                                                        : pixels::Lanes::One;
+    if (!pixels::Runs(lanes)) {
+        state.SkipWithError("not on this processor");
+        return;
+    }
+    std::vector<uint32_t> in(1280), out(1280);
+    std::mt19937 random(7);
+    for (uint32_t& p : in) p = (1 + random() % 254) << 24 | (random() & 0xFFFFFF);
+    for (uint32_t& p : out) p = random() | 0xFF000000u;
+    for (auto _ : state) {
+        if (loop == 0) pixels::PlainBlendRun(in.data(), 1, out.data(), 1280, lanes);
+        else if (loop == 1) pixels::BlendRun(in.data(), 1, out.data(), 1280, 40, 40, 40, 200, lanes);
+        else pixels::FillRun(out.data(), 1280, 0xA0000000u, 95, 0x00FFFFFFu, lanes);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * 1280);
+}
+BENCHMARK(BM_PixelRun)->ArgsProduct({{0, 1, 2}, {1, 4, 8}});
 
 }  // namespace
