@@ -504,8 +504,14 @@ void KillPlayer(CharacterBehavior& character) {
 }  // namespace
 
 void CharacterBehavior::Flicker(engine::Color color, float period, float duration) {
-    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>())
-        StartCoroutine(MMImage::Flicker(*sprite, color, period, duration));
+    engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>();
+    if (!sprite) return;
+    // A flicker ends on the colour it starts from. Started in the tinted half of one still running
+    // (a star just after a hit, a second star), it would end on that tint and leave the character
+    // tinted for good; each one starts from his own colour instead.
+    if (!_normalColor) _normalColor = sprite->color;
+    sprite->color = *_normalColor;
+    StartCoroutine(MMImage::Flicker(*sprite, color, period, duration));
 }
 
 engine::Routine CharacterBehavior::ResetLayerCollision(float delay) {

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -29,6 +30,12 @@ Display::Display(DisplayOptions options) : options_(std::move(options)) {
     if (options_.headless) {
         backend_ = RenderBackend::CreateOffscreen(ro);
     } else {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+        // The game takes no typed text, so X's input method needs no compose table; reading the
+        // system's (thousands of lines, a character at a time) was a fifth of the time to the first
+        // frame. A compose file the user chose is still used.
+        setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Log::Error(std::string("cannot start video: ") + SDL_GetError());
         } else {
