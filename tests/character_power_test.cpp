@@ -280,6 +280,20 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
 
+TEST_F(PassageTest, TheBonusRoomViewStopsAtTheMapsRightEdge) {
+    Build(60);  // the room at the right end of an 80-cell map, narrower than 3.8 cells plus a view
+    ASSERT_GT(60 - 3.8f + Camera().ViewWidth(), 80);
+    StandOn(9, -10);
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_LE(CameraLeft() + Camera().ViewWidth(), 80 + 1e-3f) << "nothing shown past the map";
+        EXPECT_LT(CameraLeft(), At().x - 1) << "the player in view";
+        Walk(1);
+        Seconds(1);
+    }
+}
+
 namespace {
 
 // Every shipped level with a hidden passage: down its entrance, into the bonus room, back up its exit.
@@ -312,6 +326,7 @@ TEST_P(ShippedPassage, DownTheEntranceAndBackUpTheExit) {
     ASSERT_TRUE(FramesUntil([&] { return player->inBonusArea(); }, 200));
     Seconds(1);
     EXPECT_FALSE(player->BehaviorState.IsDead) << "the bonus room holds him";
+    EXPECT_LE(CameraLeft() + Camera().ViewWidth(), level->TiledMap->data.width + 1e-3f) << "nothing shown past the map";
     EXPECT_NEAR(At().x, level->fallPosition.x, 2);
 
     engine::Vector3 x = exit->transform().position();

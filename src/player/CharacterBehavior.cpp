@@ -693,11 +693,16 @@ void CharacterBehavior::Fall() {
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
     AudioManager* audio = AudioManager::Instance();
     Backdrop* background = GameManager::_background.get();
-    // Both ends put the view's left edge 3.8 units left of the arrival point.
-    auto jumpCamera = [camera](float x) {
+    // Both ends put the view's left edge 3.8 units left of the arrival point, but never so that
+    // it shows past the map's right end, where the bonus rooms lie: a view wider than the room
+    // then takes in more of the room's left wall instead.
+    auto jumpCamera = [camera, level](float x) {
         if (!camera) return;
         Vector3 at = camera->transform().position();
-        camera->JumpCamera({x + camera->ViewWidth() * 0.5f - 3.8f, at.y, at.z});
+        float half = camera->ViewWidth() * 0.5f;
+        float centre = x + half - 3.8f;
+        if (level && level->MapWidth() > 0) centre = std::min(centre, level->MapWidth() - half);
+        camera->JumpCamera({centre, at.y, at.z});
     };
     if (_hiddenType == HiddenObject::TYPE::ENTER) {
         if (audio) audio->PlayBonusMusic();
