@@ -94,6 +94,45 @@ TEST_F(PowerTest, ASecondStarDoesNotLengthenTheShield) {
     EXPECT_FALSE(player->hasShield);
 }
 
+// Flickers that overlap (a star during a hit or a power change, a second star, a power-up as the
+// shield runs out) each end on the colour they found, which may be another flicker's tint; once
+// they have all ended the character shows his own colour again.
+TEST_F(PowerTest, OverlappingFlickersLeaveTheNormalColour) {
+    using Take = void (CharacterBehavior::*)();
+    struct Case {
+        const char* name;
+        Take first;
+        double after;  // seconds before the second one, which comes while the sprite is tinted
+        Take second;
+    };
+    const Take hit = nullptr;  // TakeDamage(1)
+    const Case cases[] = {
+        {"star during a hit", hit, 0.05, &CharacterBehavior::GetShield},
+        {"star during a power change", &CharacterBehavior::GetMushRoom, 0.3, &CharacterBehavior::GetShield},
+        {"second star", &CharacterBehavior::GetShield, 10, &CharacterBehavior::GetShield},
+        {"mushroom as the shield ends", &CharacterBehavior::GetShield, 19.6, &CharacterBehavior::GetMushRoom},
+    };
+    auto* sprite = player->GetComponent<engine::SpriteRenderer>();
+    ASSERT_NE(sprite, nullptr);
+    const engine::Color normal = sprite->color;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite->color = normal;  // each case on its own, whatever the last one left
+        auto take = [&](Take t) {
+            if (t) (player->*t)();
+            else player->TakeDamage(1, nullptr);
+        };
+        take(c.first);
+        Seconds(c.after);
+        ASSERT_TRUE(FramesUntil([&] { return !(sprite->color == normal); }, 30));
+        take(c.second);
+        Seconds(21);
+        EXPECT_FALSE(player->hasShield);
+        EXPECT_EQ(sprite->color, normal);
+        player->GiveHealth(5, nullptr);
+    }
+}
+
 TEST_F(PowerTest, AHitSuspendsEnemyContactForHalfASecondAndDamageEqualToHealthKills) {
     const int full = player->Health;
     ASSERT_GT(full, 1);
@@ -241,6 +280,20 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
 
+TEST_F(PassageTest, TheBonusRoomViewStopsAtTheMapsRightEdge) {
+    Build(60);  // the room at the right end of an 80-cell map, narrower than 3.8 cells plus a view
+    ASSERT_GT(60 - 3.8f + Camera().ViewWidth(), 80);
+    StandOn(9, -10);
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_LE(CameraLeft() + Camera().ViewWidth(), 80 + 1e-3f) << "nothing shown past the map";
+        EXPECT_LT(CameraLeft(), At().x - 1) << "the player in view";
+        Walk(1);
+        Seconds(1);
+    }
+}
+
 namespace {
 
 // Every shipped level with a hidden passage: down its entrance, into the bonus room, back up its exit.
@@ -273,6 +326,7 @@ TEST_P(ShippedPassage, DownTheEntranceAndBackUpTheExit) {
     ASSERT_TRUE(FramesUntil([&] { return player->inBonusArea(); }, 200));
     Seconds(1);
     EXPECT_FALSE(player->BehaviorState.IsDead) << "the bonus room holds him";
+    EXPECT_LE(CameraLeft() + Camera().ViewWidth(), level->TiledMap->data.width + 1e-3f) << "nothing shown past the map";
     EXPECT_NEAR(At().x, level->fallPosition.x, 2);
 
     engine::Vector3 x = exit->transform().position();

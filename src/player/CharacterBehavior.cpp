@@ -504,8 +504,14 @@ void KillPlayer(CharacterBehavior& character) {
 }  // namespace
 
 void CharacterBehavior::Flicker(engine::Color color, float period, float duration) {
-    if (engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>())
-        StartCoroutine(MMImage::Flicker(*sprite, color, period, duration));
+    engine::SpriteRenderer* sprite = GetComponent<engine::SpriteRenderer>();
+    if (!sprite) return;
+    // A flicker ends on the colour it starts from. Started in the tinted half of one still running
+    // (a star just after a hit, a second star), it would end on that tint and leave the character
+    // tinted for good; each one starts from his own colour instead.
+    if (!_normalColor) _normalColor = sprite->color;
+    sprite->color = *_normalColor;
+    StartCoroutine(MMImage::Flicker(*sprite, color, period, duration));
 }
 
 engine::Routine CharacterBehavior::ResetLayerCollision(float delay) {
@@ -687,11 +693,16 @@ void CharacterBehavior::Fall() {
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
     AudioManager* audio = AudioManager::Instance();
     Backdrop* background = GameManager::_background.get();
-    // Both ends put the view's left edge 3.8 units left of the arrival point.
-    auto jumpCamera = [camera](float x) {
+    // Both ends put the view's left edge 3.8 units left of the arrival point, but never so that
+    // it shows past the map's right end, where the bonus rooms lie: a view wider than the room
+    // then takes in more of the room's left wall instead.
+    auto jumpCamera = [camera, level](float x) {
         if (!camera) return;
         Vector3 at = camera->transform().position();
-        camera->JumpCamera({x + camera->ViewWidth() * 0.5f - 3.8f, at.y, at.z});
+        float half = camera->ViewWidth() * 0.5f;
+        float centre = x + half - 3.8f;
+        if (level && level->MapWidth() > 0) centre = std::min(centre, level->MapWidth() - half);
+        camera->JumpCamera({centre, at.y, at.z});
     };
     if (_hiddenType == HiddenObject::TYPE::ENTER) {
         if (audio) audio->PlayBonusMusic();

@@ -6,6 +6,7 @@
 // The object carries a CharacterMotor (added before this component), the motor's
 // BoxCollider2D and optionally an Animator and a SpriteRenderer.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,7 @@ protected:
     bool _inBonusArea = false;
     int _sortingOrderOutside = 1;        // the sprite's drawing order outside a passage
     std::vector<double> _shieldEnds;     // game time at which each running shield timer ends
+    std::optional<engine::Color> _normalColor;  // the sprite's own colour, taken at the first flicker
     engine::Vector2 _smallBodySize{0, 0};  // the box as built, and its bottom edge
     float _bodyBottom = 0;
     engine::Vector2 _smallHeadOffset{0, 0};
