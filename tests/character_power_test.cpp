@@ -74,6 +74,40 @@ TEST_F(PowerTest, EachPowerChangeCountsAtOnceAndShowsAfterItsOneSecondWindow) {
     }
 }
 
+// A mushroom taken in a tunnel one cell high: the character stays small-bodied until there is room
+// above him, so he neither stands in the ceiling nor sticks fast between its cells, and he grows
+// once out in the open.
+TEST_F(GameWorld, APowerUpUnderALowCeilingGrowsOnceThereIsRoom) {
+    struct Case {
+        const char* name;
+        bool inCells;  // the ceiling made of one-cell pieces, or one long slab
+    };
+    for (const Case c : {Case{"slab", false}, Case{"cells", true}}) {
+        SCOPED_TRACE(c.name);
+        TestMap map(40);
+        map.Ground();  // ground top at y = -14; the ceiling's underside one cell above it
+        if (c.inCells)
+            for (int x = 0; x < 8; ++x) map.Rect("physics", x, 12, 1, 1);
+        else
+            map.Rect("physics", 0, 12, 8, 1);
+        Play(map.Text());
+        Seconds(0.5);
+        auto body = [&] { return player->controller()->BoxCollider()->Bounds(); };
+        const float small = body().height;
+        player->GetMushRoom();
+        Seconds(1.5);
+        EXPECT_TRUE(player->animator()->GetBool("Mushroom"));
+        EXPECT_LE(body().y + body().height, -13 + 1e-3f) << "the body stands in the ceiling";
+        Walk(1);
+        Seconds(1);
+        Walk(0);
+        EXPECT_GT(At().x, 9) << "stuck in the tunnel";
+        Seconds(0.2);
+        EXPECT_GT(body().height, small + 0.5f) << "big once out in the open";
+        EXPECT_NEAR(body().y, -14, 0.02f) << "grown up from the feet";
+    }
+}
+
 TEST_F(PowerTest, ASecondStarDoesNotLengthenTheShield) {
     player->GetShield();
     EXPECT_TRUE(player->hasShield);
@@ -280,6 +314,20 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
 
+TEST_F(PassageTest, TheBonusRoomViewStopsAtTheMapsRightEdge) {
+    Build(60);  // the room at the right end of an 80-cell map, narrower than 3.8 cells plus a view
+    ASSERT_GT(60 - 3.8f + Camera().ViewWidth(), 80);
+    StandOn(9, -10);
+    GoDown();
+    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_LE(CameraLeft() + Camera().ViewWidth(), 80 + 1e-3f) << "nothing shown past the map";
+        EXPECT_LT(CameraLeft(), At().x - 1) << "the player in view";
+        Walk(1);
+        Seconds(1);
+    }
+}
+
 namespace {
 
 // Every shipped level with a hidden passage: down its entrance, into the bonus room, back up its exit.
@@ -312,6 +360,7 @@ TEST_P(ShippedPassage, DownTheEntranceAndBackUpTheExit) {
     ASSERT_TRUE(FramesUntil([&] { return player->inBonusArea(); }, 200));
     Seconds(1);
     EXPECT_FALSE(player->BehaviorState.IsDead) << "the bonus room holds him";
+    EXPECT_LE(CameraLeft() + Camera().ViewWidth(), level->TiledMap->data.width + 1e-3f) << "nothing shown past the map";
     EXPECT_NEAR(At().x, level->fallPosition.x, 2);
 
     engine::Vector3 x = exit->transform().position();

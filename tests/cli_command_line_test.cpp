@@ -249,6 +249,9 @@ TEST_F(CastlerunTest, HeadlessRunEndsWithAJsonStateLine) {
     EXPECT_EQ(members["scene"], "\"Home\"");  // the game opens at home
     EXPECT_EQ(members["frames"], "10");
     EXPECT_TRUE(std::filesystem::exists(dir + "/settings.db"));
+    // A first launch, the level pages not yet shown: level 1 is open all the same.
+    EXPECT_EQ(members["levels"].rfind("[{\"n\":1,\"unlocked\":true,\"stars\":0},{\"n\":2,\"unlocked\":false", 0), 0u)
+        << members["levels"];
 
     // The same seed gives the same run.
     ProgramRun again = RunCastlerun("--headless --frames 10 --data-dir " + dir);

@@ -218,6 +218,12 @@ TEST_F(RenderTest, TextOutlineRingsTheGlyphs) {
     text->outline = {1, 0, 0, 1};
     EXPECT_GT(count({255, 255, 255}), 50) << "the glyphs stay on top";
     EXPECT_GT(count({255, 0, 0}), 50);
+    int ring = count({255, 0, 0});
+    text->outline = {0, 0, 1, 1};  // a new colour is drawn at once, in the same ring
+    EXPECT_EQ(count({255, 0, 0}), 0);
+    EXPECT_EQ(count({0, 0, 255}), ring);
+    text->text = "8";
+    EXPECT_LT(count({0, 0, 255}), ring) << "a new text gets its own ring";
 }
 
 TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {

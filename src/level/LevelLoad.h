@@ -87,6 +87,9 @@ public:
     bool mapMissing = false;
     std::map<std::string, int> collidersBuilt;  // per object layer
 
+    // The map's width in world units (one cell each); 0 before a map is loaded.
+    float MapWidth() const { return static_cast<float>(mapCells_[0]); }
+
     void Awake() override;
     void LoadMap();
     void UnloadCurrentMap();

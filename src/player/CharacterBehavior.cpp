@@ -36,6 +36,11 @@ constexpr double kCrouchThreshold = -0.1;  // vertical input below this crouches
 constexpr double kDiveThreshold = -0.8;    // vertical input below this turns a dash into a dive
 constexpr double kJumpBufferSeconds = 0.1;
 constexpr float kFloorProbe = 20;           // a wall with no ground this far below is a pit's side  // a jump pressed this long before a landing is taken on it
+
+// The platforms that hold a body on every side: all but the one-way ledges, which let it up through.
+int SolidMask(const engine::CharacterMotor& motor) {
+    return motor.PlatformMask & ~(motor.OneWayPlatformMask | motor.MovingOneWayPlatformMask);
+}
 }  // namespace
 
 // --- Parameters --------------------------------------------------------------------------
@@ -454,7 +459,7 @@ void CharacterBehavior::WallClinging() {
 bool CharacterBehavior::ClimbableWall(float side) const {
     const engine::CharacterMotor& motor = *_controller;
     Vector2 feet = motor.ColliderBottomPosition(), size = motor.BoxSize();
-    int solid = motor.PlatformMask & ~(motor.OneWayPlatformMask | motor.MovingOneWayPlatformMask);
+    int solid = SolidMask(motor);
     float reach = size.x / 2 + 0.1f, inset = std::min(0.05f, size.y / 4);
     for (float y : {feet.y + inset, feet.y + size.y - inset})
         if (!MMDebug::RayCast({feet.x, y}, {side, 0}, reach, solid)) return false;
@@ -609,7 +614,26 @@ engine::Routine CharacterBehavior::PowerChange(bool mushroom, bool flower) {
         MMAnimator::UpdateAnimatorBool(*_animator, "Flower", flower);
         MMAnimator::UpdateAnimatorBool(*_animator, "Mushroom", mushroom);
     }
-    SetBodyBig(mushroom || flower);
+    bool big = mushroom || flower;
+    // Grown under a low ceiling the body would stand in it, and stick fast between its pieces:
+    // it grows once there is room above (or not at all if the power is lost first).
+    if (big) co_await engine::WaitUntil{[this] { return currentState == NORMAL || RoomToGrow(); }};
+    if (big && currentState == NORMAL) co_return;
+    SetBodyBig(big);
+}
+
+bool CharacterBehavior::RoomToGrow() const {
+    const engine::CharacterMotor* motor = _controller.get();
+    if (!motor) return true;
+    Vector2 feet = motor->ColliderBottomPosition(), size = motor->BoxSize();
+    float rise = BigBodySize.y - size.y;
+    if (rise <= 0) return true;
+    // Up from just inside the top of the body, across its width, to just short of the big top.
+    constexpr float kInset = 0.02f;
+    float top = feet.y + size.y - kInset, half = size.x / 2 - kInset;
+    for (float x : {feet.x - half, feet.x, feet.x + half})
+        if (MMDebug::RayCast({x, top}, Vector2::Up(), rise, SolidMask(*motor))) return false;
+    return true;
 }
 
 void CharacterBehavior::SetBodyBig(bool big) {
@@ -693,11 +717,16 @@ void CharacterBehavior::Fall() {
     Vector3 spawn = level ? level->spawnPosition : Vector3{0, 0, 0};
     AudioManager* audio = AudioManager::Instance();
     Backdrop* background = GameManager::_background.get();
-    // Both ends put the view's left edge 3.8 units left of the arrival point.
-    auto jumpCamera = [camera](float x) {
+    // Both ends put the view's left edge 3.8 units left of the arrival point, but never so that
+    // it shows past the map's right end, where the bonus rooms lie: a view wider than the room
+    // then takes in more of the room's left wall instead.
+    auto jumpCamera = [camera, level](float x) {
         if (!camera) return;
         Vector3 at = camera->transform().position();
-        camera->JumpCamera({x + camera->ViewWidth() * 0.5f - 3.8f, at.y, at.z});
+        float half = camera->ViewWidth() * 0.5f;
+        float centre = x + half - 3.8f;
+        if (level && level->MapWidth() > 0) centre = std::min(centre, level->MapWidth() - half);
+        camera->JumpCamera({centre, at.y, at.z});
     };
     if (_hiddenType == HiddenObject::TYPE::ENTER) {
         if (audio) audio->PlayBonusMusic();

@@ -1,5 +1,6 @@
 #include "ui/LevelPanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -72,7 +73,8 @@ void LevelPanel::LoadLevel(int _index) {
     scene().engine().LoadScene("Game");
 }
 
-bool LevelPanel::Unlocked(int n) { return n >= 1 && Store().GetInt("Level") >= n && HasMap(n); }
+// Level 1 is open from the first launch on, also before the first show of the pages stores that.
+bool LevelPanel::Unlocked(int n) { return n >= 1 && std::max(Store().GetInt("Level"), 1) >= n && HasMap(n); }
 
 bool LevelPanel::MapExists(engine::Engine& engine, int n) {
     return engine.resources().LoadText("Level" + std::to_string(n)).has_value();

@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -235,7 +237,63 @@ struct UIText::Cache {
     int pixelSize = 0;
     std::shared_ptr<Texture> texture;
     bool fallback = false;
+    // The glyphs with their outline laid under them, in the colours they were last drawn in.
+    std::shared_ptr<Texture> outlined;
+    uint32_t outlinedFill = 0, outlinedEdge = 0;
 };
+
+namespace {
+uint32_t PackColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+// The white glyphs `glyphs` drawn eight times in `edge`, moved by `by` pixels each way, and once
+// in `fill` on top, composed into one picture `by` pixels larger on every side: one blend per
+// frame instead of nine.
+std::shared_ptr<Texture> Outlined(SDL_Surface* glyphs, uint32_t fill, uint32_t edge, int by) {
+    if (!glyphs || glyphs->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(glyphs)) return nullptr;
+    const int w = glyphs->w + 2 * by, h = glyphs->h + 2 * by;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!out) return nullptr;
+    std::vector<float> acc(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied r, g, b, a
+    auto layer = [&](uint32_t colour, int ox, int oy) {
+        const float mr = (colour >> 16 & 255) / 255.0f, mg = (colour >> 8 & 255) / 255.0f, mb = (colour & 255) / 255.0f;
+        const float ma = (colour >> 24) / 255.0f;
+        for (int y = 0; y < glyphs->h; ++y) {
+            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
+                                                               static_cast<size_t>(y) * glyphs->pitch);
+            float* px = &acc[(static_cast<size_t>(y + oy) * w + ox) * 4];
+            for (int x = 0; x < glyphs->w; ++x, px += 4) {
+                float a = (in[x] >> 24) / 255.0f * ma;
+                if (a <= 0) continue;
+                float keep = 1 - a;
+                px[0] = (in[x] >> 16 & 255) / 255.0f * mr * a + px[0] * keep;
+                px[1] = (in[x] >> 8 & 255) / 255.0f * mg * a + px[1] * keep;
+                px[2] = (in[x] & 255) / 255.0f * mb * a + px[2] * keep;
+                px[3] = a + px[3] * keep;
+            }
+        }
+    };
+    for (int i = -1; i <= 1; ++i)
+        for (int j = -1; j <= 1; ++j)
+            if (i || j) layer(edge, by + i * by, by + j * by);
+    layer(fill, by, by);
+    for (int y = 0; y < h; ++y) {
+        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
+        const float* px = &acc[static_cast<size_t>(y) * w * 4];
+        for (int x = 0; x < w; ++x, px += 4) {
+            float a = px[3];
+            if (a <= 0) {
+                row[x] = 0;
+                continue;
+            }
+            auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+            row[x] = PackColor(byte(px[0] / a), byte(px[1] / a), byte(px[2] / a), byte(a));
+        }
+    }
+    return Texture::FromSurface(out, "outlined text");
+}
+}  // namespace
 
 void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     RectTransform* rt = rectTransform();
@@ -251,6 +309,7 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         k.pixelSize = pixelSize;
         k.font = font;
         k.texture.reset();
+        k.outlined.reset();
         k.fallback = false;
         if (TTF_Font* f = GetFont(font, pixelSize)) {
             SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, 0);
@@ -275,28 +334,38 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
     // Whole-pixel size keeps the glyphs sharp.
     SDL_FRect dst{std::round(x * ctx.scale), std::round(ctx.viewHeight - (y + h) * ctx.scale),
                   static_cast<float>(k.texture->width()), static_cast<float>(k.texture->height())};
-    auto copy = [&](Color with, float dx, float dy) {
-        Uint8 cr = ColorByte(with.r), cg = ColorByte(with.g), cb = ColorByte(with.b), ca = ColorByte(with.a);
-        SDL_FRect at{dst.x + dx, dst.y + dy, dst.w, dst.h};
+    auto copy = [&](Texture& picture, Uint8 cr, Uint8 cg, Uint8 cb, Uint8 ca, float dx, float dy) {
+        SDL_FRect at{dst.x + dx, dst.y + dy, static_cast<float>(picture.width()), static_cast<float>(picture.height())};
         if (ctx.drawCalls) ++*ctx.drawCalls;
-        if (ctx.direct && ctx.direct->ok() && k.texture->surface() &&
-            ctx.direct->Draw(*k.texture->surface(), {0, 0, k.texture->width(), k.texture->height()},
-                             static_cast<int>(at.x), static_cast<int>(at.y), false, false, cr, cg, cb, ca, false))
+        if (ctx.direct && ctx.direct->ok() && picture.surface() &&
+            ctx.direct->Draw(*picture.surface(), {0, 0, picture.width(), picture.height()}, static_cast<int>(at.x),
+                             static_cast<int>(at.y), false, false, cr, cg, cb, ca, false))
             return;
-        SDL_Texture* t = k.texture->Upload(ctx.renderer, ctx.rendererSerial);
+        SDL_Texture* t = picture.Upload(ctx.renderer, ctx.rendererSerial);
         if (!t) return;
         SDL_SetTextureColorMod(t, cr, cg, cb);
         SDL_SetTextureAlphaMod(t, ca);
         SDL_RenderCopyF(ctx.renderer, t, nullptr, &at);
         if (ctx.direct) ctx.direct->MarkDrawn(at.x, at.y, at.w, at.h);
     };
-    if (Color o = Mul(outline, tint); o.a > 0) {
-        float d = std::max(1.0f, std::round(pixelSize / 16.0f));
-        for (int i = -1; i <= 1; ++i)
-            for (int j = -1; j <= 1; ++j)
-                if (i || j) copy(o, i * d, j * d);
+    const Uint8 cr = ColorByte(c.r), cg = ColorByte(c.g), cb = ColorByte(c.b), ca = ColorByte(c.a);
+    Color o = Mul(outline, tint);
+    if (ColorByte(o.a) == 0) {
+        copy(*k.texture, cr, cg, cb, ca, 0, 0);
+        return;
     }
-    copy(c, 0, 0);
+    const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 16.0f)));
+    const uint32_t fill = PackColor(cr, cg, cb, ca);
+    const uint32_t edge = PackColor(ColorByte(o.r), ColorByte(o.g), ColorByte(o.b), ColorByte(o.a));
+    if (!k.outlined || k.outlinedFill != fill || k.outlinedEdge != edge) {
+        k.outlined = Outlined(k.texture->surface(), fill, edge, by);
+        k.outlinedFill = fill;
+        k.outlinedEdge = edge;
+    }
+    if (k.outlined)
+        copy(*k.outlined, 255, 255, 255, 255, static_cast<float>(-by), static_cast<float>(-by));
+    else
+        copy(*k.texture, cr, cg, cb, ca, 0, 0);  // out of memory: the text without its ring
 }
 
 }  // namespace engine
