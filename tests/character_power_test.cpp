@@ -375,6 +375,6 @@ TEST_P(ShippedPassage, DownTheEntranceAndBackUpTheExit) {
     EXPECT_NEAR(At().y, level->spawnPosition.y, 0.1f) << "on the ground by the spawn point";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedPassage, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedPassage, ::testing::Range(1, 11));
 
 }  // namespace

@@ -661,27 +661,31 @@ TEST(SoftwareTargetTest, WideLoopsMatchTheFormulasPixelForPixel) {
     auto premultiplied = [](Uint32 r, Uint32 g, Uint32 b, Uint32 a) {
         return a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
     };
-    auto modulated = [](unsigned r, unsigned g, unsigned b, unsigned a) {
-        return std::pair<Run, Formula>{
-            [=](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::BlendRun(in, 1, out, n, r, g, b, a, lanes); },
-            [=](Uint32 s, Uint32 d) { return pixels::ModulatedBlend(s, d, r, g, b, a); }};
+    struct Case {
+        const char* name;
+        Run run;
+        Formula formula;
     };
-    auto filled = [](Uint32 fill, Uint32 kept) {
+    auto modulated = [](const char* name, unsigned r, unsigned g, unsigned b, unsigned a) {
+        return Case{name,
+                    [=](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::BlendRun(in, 1, out, n, r, g, b, a, lanes); },
+                    [=](Uint32 s, Uint32 d) { return pixels::ModulatedBlend(s, d, r, g, b, a); }};
+    };
+    auto filled = [](const char* name, Uint32 fill, Uint32 kept) {
         unsigned keep = 255 - (fill >> 24);
-        return std::pair<Run, Formula>{
-            [=](const Uint32*, Uint32* out, int n, Lanes lanes) { pixels::FillRun(out, n, fill, keep, kept, lanes); },
-            [=](Uint32, Uint32 d) { return pixels::FillBlend(d, fill, keep) & kept; }};
+        return Case{name,
+                    [=](const Uint32*, Uint32* out, int n, Lanes lanes) { pixels::FillRun(out, n, fill, keep, kept, lanes); },
+                    [=](Uint32, Uint32 d) { return pixels::FillBlend(d, fill, keep) & kept; }};
     };
-    const std::pair<const char*, std::pair<Run, Formula>> cases[] = {
-        {"plain",
-         {[](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::PlainBlendRun(in, 1, out, n, lanes); },
-          [](Uint32 s, Uint32 d) { return pixels::PlainBlend(s, d); }}},
-        {"alpha modulated", modulated(255, 255, 255, 150)},
-        {"tinted", modulated(90, 200, 30, 255)},
-        {"tinted and faded", modulated(17, 99, 250, 1)},
-        {"dim fill", filled(premultiplied(0, 0, 0, 160), 0xFFFFFFFFu)},
-        {"coloured fill on a window surface", filled(premultiplied(255, 17, 130, 254), 0x00FFFFFFu)},
-    };
+    std::vector<Case> cases;
+    cases.push_back({"plain",
+                     [](const Uint32* in, Uint32* out, int n, Lanes lanes) { pixels::PlainBlendRun(in, 1, out, n, lanes); },
+                     [](Uint32 s, Uint32 d) { return pixels::PlainBlend(s, d); }});
+    cases.push_back(modulated("alpha modulated", 255, 255, 255, 150));
+    cases.push_back(modulated("tinted", 90, 200, 30, 255));
+    cases.push_back(modulated("tinted and faded", 17, 99, 250, 1));
+    cases.push_back(filled("dim fill", premultiplied(0, 0, 0, 160), 0xFFFFFFFFu));
+    cases.push_back(filled("coloured fill on a window surface", premultiplied(255, 17, 130, 254), 0x00FFFFFFu));
     std::mt19937 random(2024);
     auto pixel = [&random](int kind) {
         Uint32 colour = random() & 0xFFFFFFu, alpha = random() & 0xFF;
@@ -692,7 +696,7 @@ TEST(SoftwareTargetTest, WideLoopsMatchTheFormulasPixelForPixel) {
     for (Lanes lanes : {Lanes::Four, Lanes::Eight}) {
         if (!pixels::Runs(lanes)) continue;
         ++ran;
-        for (const auto& [name, c] : cases)
+        for (const Case& c : cases)
             for (int n = 0; n <= 40; ++n)
                 for (int offset : {1, 3, 5}) {
                     std::vector<Uint32> in(64), out(64);
@@ -703,10 +707,10 @@ TEST(SoftwareTargetTest, WideLoopsMatchTheFormulasPixelForPixel) {
                     for (Uint32& p : out) p = random();
                     std::vector<Uint32> expected = out;
                     const int from = offset + 2;  // the source and the target meet their blocks at other places
-                    for (int i = 0; i < n; ++i) expected[offset + i] = c.second(in[from + i], expected[offset + i]);
-                    c.first(in.data() + from, out.data() + offset, n, lanes);
+                    for (int i = 0; i < n; ++i) expected[offset + i] = c.formula(in[from + i], expected[offset + i]);
+                    c.run(in.data() + from, out.data() + offset, n, lanes);
                     for (size_t i = 0; i < out.size(); ++i)
-                        ASSERT_EQ(out[i], expected[i]) << name << ", " << (lanes == Lanes::Eight ? 8 : 4)
+                        ASSERT_EQ(out[i], expected[i]) << c.name << ", " << (lanes == Lanes::Eight ? 8 : 4)
                                                        << " at a time, run of " << n << " at " << offset << ", pixel "
                                                        << i << " (source " << std::hex
                                                        << (i >= static_cast<size_t>(offset) && i < static_cast<size_t>(offset + n) ? in[from + i - offset] : 0)
