@@ -481,7 +481,8 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
 
 // The backdrop kept from frame to frame must leave no trace of what moved over it: every frame of
 // a moving view, with sprites, a turning sprite, tiles and UI moving over a two-layer backdrop
-// (its near picture swapped half-way), equals the same frame drawn from scratch.
+// (its near picture swapped half-way), equals the same frame drawn from scratch. Two solid
+// curtains hide the view whole at first (the world is not drawn then), then slide apart.
 TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
     std::string dir = TempDir();
     std::string stripes = WriteStripes(dir + "/stripes.png", 32);
@@ -531,8 +532,20 @@ TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
     GameObject* button = scene.CreateObject("button", canvas);
     RectTransform* buttonRect = button->AddComponent<RectTransform>();
     button->AddComponent<UIImage>()->sprite = frame;
+    auto curtain = [&](Vector2 anchorMin, Vector2 anchorMax) {
+        GameObject* o = scene.CreateObject("curtain", canvas);
+        RectTransform* rect = o->AddComponent<RectTransform>();
+        rect->Anchor(anchorMin, anchorMax).Size({0, 0});
+        o->AddComponent<UIPanel>()->color = {0.17f, 0.13f, 0.25f, 1};
+        return rect;
+    };
+    RectTransform* top = curtain({0, 0.45f}, {1, 1});
+    RectTransform* bottom = curtain({0, 0}, {1, 0.55f});
     Renderer keptRenderer(kept);
     for (int f = 0; f < 8; ++f) {
+        float apart = f < 3 ? 0 : 37.3f * (f - 2);  // canvas units, off whole pixels
+        top->anchoredPosition = {0, apart};
+        bottom->anchoredPosition = {0, -apart};
         camObject->transform().SetPosition({0.37f * f, 0.11f * f, -10});
         walker->transform().SetPosition({0.5f * f - 1.5f, 0.2f * f - 1, 0});
         spinner->transform().SetPosition({1.5f - 0.3f * f, 0.8f, 0});
@@ -554,7 +567,11 @@ TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
         size_t differing = 0;
         for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
         EXPECT_EQ(differing, 0u) << "frame " << f;
+        if (f < 3) {
+            EXPECT_EQ(keptRenderer.stats().sprites + keptRenderer.stats().tiles, 0) << "hidden whole, frame " << f;
+        }
     }
+    EXPECT_GT(keptRenderer.stats().tiles, 0);
     std::filesystem::remove_all(dir);
 }
 

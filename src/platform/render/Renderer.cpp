@@ -315,9 +315,12 @@ public:
         });
     }
 
-    // The tile layers drawn later in this frame: what their opaque tiles will cover of the
-    // backdrop need not be drawn under them.
-    void WillDraw(std::vector<TilemapLayer*> layers) { layers_ = std::move(layers); }
+    // The tile layers drawn later in this frame and what the UI will paint over: the parts of
+    // the backdrop their opaque tiles and solid fills cover need not be drawn under them.
+    void WillDraw(std::vector<TilemapLayer*> layers, const DrawnArea* uiCover) {
+        layers_ = std::move(layers);
+        uiCover_ = uiCover;
+    }
 
     // The view's background colour, filled before the first draw that needs it (or at Finish).
     void SetBackground(Uint8 r, Uint8 g, Uint8 b) {
@@ -336,6 +339,7 @@ private:
         leading_ = false;
         if (!backdrop_.holding()) return;
         covered_.Reset(view_.w, view_.h);
+        if (uiCover_) covered_.Include(*uiCover_);
         for (TilemapLayer* layer : layers_) {
             if (layer->color.r < 1 || layer->color.g < 1 || layer->color.b < 1 || layer->color.a < 1) continue;
             // Runs of opaque tiles side by side on a row of tiles cover what lies under them whole.
@@ -397,6 +401,7 @@ private:
     bool leading_ = true;  // nothing but backdrop layers drawn so far
     std::vector<TilemapLayer*> layers_;  // drawn in this frame
     DrawnArea covered_;                  // by their opaque tiles
+    const DrawnArea* uiCover_ = nullptr;
     bool pendingFill_ = false;
     Uint8 fill_[3] = {0, 0, 0};
     bool software_ = false;
@@ -404,7 +409,8 @@ private:
     std::vector<Texture*> sources_;       // per tileset
 };
 
-void DrawUIHierarchy(GameObject& o, const UIDrawContext& ctx, Canvas& root, RenderStats& stats) {
+// fn(graphic, tint) for each graphic of the canvas `root` under `o`, in drawing order.
+template <class Fn> void EachUIGraphic(GameObject& o, Canvas& root, Fn&& fn) {
     if (!o.activeInHierarchy() || o.isDestroyed()) return;
     if (Canvas* c = o.GetComponent<Canvas>(); c && c != &root) return;  // drawn as its own canvas
     Color tint = Color::White();
@@ -412,10 +418,9 @@ void DrawUIHierarchy(GameObject& o, const UIDrawContext& ctx, Canvas& root, Rend
     for (auto& comp : o.components()) {
         auto* g = dynamic_cast<UIGraphic*>(comp.get());
         if (!g || !g->enabled() || o.isDestroyed()) continue;
-        g->Draw(ctx, tint);
-        stats.uiElements++;
+        fn(*g, tint);
     }
-    for (Transform* child : o.transform().children()) DrawUIHierarchy(child->gameObject(), ctx, root, stats);
+    for (Transform* child : o.transform().children()) EachUIGraphic(child->gameObject(), root, fn);
 }
 
 }  // namespace
@@ -446,12 +451,36 @@ void Renderer::Render(Scene& scene) {
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
     }
+    auto uiContext = [&](Canvas& c) {
+        UIDrawContext ctx;
+        ctx.renderer = r;
+        ctx.rendererSerial = display_.backend().serial();
+        ctx.viewWidth = vp.w;
+        ctx.viewHeight = vp.h;
+        ctx.scale = c.ScaleFactor();
+        ctx.software = software;
+        ctx.view = vp;
+        ctx.targetWidth = outW;
+        ctx.targetHeight = outH;
+        return ctx;
+    };
     SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
     SDL_RenderSetViewport(r, &view);
     SDL_Rect clip{0, 0, vp.w, vp.h};
     SDL_RenderSetClipRect(r, &clip);
 
-    if (cam) {
+    // What the UI will paint over with solid colour (the intro's curtains): the backdrop is not
+    // drawn there, and the world not at all while it is hidden whole.
+    const DrawnArea* cover = nullptr;
+    if (cam && software && display_.backend().target()) {
+        uiCover_.Reset(vp.w, vp.h);
+        for (Canvas* c : world.CanvasesInDrawOrder()) {
+            UIDrawContext ctx = uiContext(*c);
+            EachUIGraphic(c->gameObject(), *c, [&](UIGraphic& g, Color tint) { g.AddOpaqueCover(ctx, tint, uiCover_); });
+        }
+        cover = &uiCover_;
+    }
+    if (cam && !(cover && cover->Full())) {
         Color bg = cam->backgroundColor;
         View v;
         v.alpha = engine.time().interpolationAlpha();
@@ -485,7 +514,7 @@ void Renderer::Render(Scene& scene) {
         std::vector<TilemapLayer*> layers;
         for (auto& it : items)
             if (it.tiles) layers.push_back(it.tiles);
-        pass.WillDraw(std::move(layers));
+        pass.WillDraw(std::move(layers), cover);
         for (auto& it : items) {
             if (it.sprite) pass.Draw(*it.sprite);
             else if (it.tiles) pass.Draw(*it.tiles);
@@ -500,19 +529,13 @@ void Renderer::Render(Scene& scene) {
     uiTarget.Track(backdrop_.tracking());
     // UI on top, canvas by canvas.
     for (Canvas* c : world.CanvasesInDrawOrder()) {
-        UIDrawContext ctx;
-        ctx.renderer = r;
-        ctx.rendererSerial = display_.backend().serial();
-        ctx.viewWidth = vp.w;
-        ctx.viewHeight = vp.h;
-        ctx.scale = c->ScaleFactor();
-        ctx.software = software;
-        ctx.view = vp;
-        ctx.targetWidth = outW;
-        ctx.targetHeight = outH;
+        UIDrawContext ctx = uiContext(*c);
         ctx.direct = &uiTarget;
         ctx.drawCalls = &stats_.drawCalls;
-        DrawUIHierarchy(c->gameObject(), ctx, *c, stats_);
+        EachUIGraphic(c->gameObject(), *c, [&](UIGraphic& g, Color tint) {
+            g.Draw(ctx, tint);
+            stats_.uiElements++;
+        });
     }
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);

@@ -25,6 +25,7 @@ private:
     Display& display_;
     RenderStats stats_;
     BackdropCache backdrop_;  // the view as the frame's first stretched pictures left it
+    DrawnArea uiCover_;       // what the UI paints over with solid colour this frame
 };
 
 }  // namespace engine

@@ -250,6 +250,20 @@ void DrawnArea::Remove(const DrawnArea& other) {
     for (size_t i = 0; i < rows_.size(); ++i) rows_[i] &= ~other.rows_[i];
 }
 
+void DrawnArea::Include(const DrawnArea& other) {
+    if (other.rows_.size() != rows_.size() || other.block_ != block_) return;
+    for (size_t i = 0; i < rows_.size(); ++i) rows_[i] |= other.rows_[i];
+}
+
+bool DrawnArea::Full() const {
+    if (width_ <= 0) return false;
+    int blocks = (width_ + block_ - 1) / block_;
+    uint64_t all = blocks >= 64 ? ~uint64_t{0} : (uint64_t{1} << blocks) - 1;
+    for (uint64_t row : rows_)
+        if ((row & all) != all) return false;
+    return !rows_.empty();
+}
+
 void DrawnArea::Add(int x0, int y0, int x1, int y1) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, width_);

@@ -23,6 +23,10 @@ public:
     void AddInside(int x0, int y0, int x1, int y1);
     // Takes out what `other` (of the same size) holds.
     void Remove(const DrawnArea& other);
+    // Adds what `other` (of the same size) holds.
+    void Include(const DrawnArea& other);
+    // Whether every pixel of the view is in it.
+    bool Full() const;
     // Calls fn(x0, x1) for each run of touched columns on `row`, left to right.
     template <class Fn> void EachRun(int row, Fn fn) const {
         uint64_t bits = rows_[static_cast<size_t>(row)];

@@ -174,6 +174,17 @@ void UIPanel::Draw(const UIDrawContext& ctx, Color tint) {
         }
 }
 
+void UIPanel::AddOpaqueCover(const UIDrawContext& ctx, Color tint, DrawnArea& cover) const {
+    RectTransform* rt = rectTransform();
+    if (!rt || sprite.valid() || ColorByte(Mul(color, tint).a) < 255) return;
+    float x, y, w, h;
+    ctx.ToPixels(rt->CanvasRect(), x, y, w, h);
+    if (w <= 0 || h <= 0) return;
+    // The pixels the software renderer's fill takes: truncated, at least one each way.
+    int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
+    cover.AddInside(x0, y0, x0 + std::max(static_cast<int>(w), 1), y0 + std::max(static_cast<int>(h), 1));
+}
+
 // ---- image ----
 
 void UIImage::SetNativeSize() {

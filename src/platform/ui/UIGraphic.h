@@ -12,6 +12,7 @@
 namespace engine {
 
 struct UIDrawContext;
+class DrawnArea;
 class RectTransform;
 
 class UIGraphic : public Component {
@@ -22,6 +23,8 @@ public:
     RectTransform* rectTransform() const;
     // Draws into the current frame (called by the renderer); tint comes from a button.
     virtual void Draw(const UIDrawContext& context, Color tint) = 0;
+    // Adds to `cover` the view pixels this graphic will paint over with solid colour this frame.
+    virtual void AddOpaqueCover(const UIDrawContext&, Color, DrawnArea&) const {}
 };
 
 class UIPanel : public UIGraphic {
@@ -31,6 +34,7 @@ public:
     float borderLeft = 0, borderBottom = 0, borderRight = 0, borderTop = 0;
     UIPanel& Border(float all) { borderLeft = borderBottom = borderRight = borderTop = all; return *this; }
     void Draw(const UIDrawContext& context, Color tint) override;
+    void AddOpaqueCover(const UIDrawContext& context, Color tint, DrawnArea& cover) const override;
 };
 
 enum class FillMethod { None, Horizontal, Vertical };
