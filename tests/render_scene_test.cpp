@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -224,6 +226,62 @@ TEST_F(RenderTest, TextOutlineRingsTheGlyphs) {
     EXPECT_EQ(count({0, 0, 255}), ring);
     text->text = "8";
     EXPECT_LT(count({0, 0, 255}), ring) << "a new text gets its own ring";
+}
+
+// The ring drawn as one picture must give the pixels of the glyphs drawn eight times in the
+// outline's colour and once on top, at any size (in a window of another size than the game's
+// own the glyphs come out with soft edges) and for a label fading in.
+TEST_F(RenderTest, OutlinedTextLooksLikeTheGlyphsDrawnNineTimes) {
+    struct Case {
+        const char* name;
+        float fontSize;
+        float alpha;
+    };
+    const Case cases[] = {{"line height 32", 32, 1}, {"line height 23", 23, 1}, {"line height 41", 41, 1},
+                          {"fading in", 32, 0.6f}};
+    GameObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};  // one canvas unit a pixel
+    const Color fill{1, 0.9f, 0.7f, 1}, edge{0.3f, 0.15f, 0.1f, 1};
+    auto label = [&](const Case& c, Vector2 at, Color colour, Color outline) {
+        GameObject* o = engine.scene().CreateObject("Label", canvas);
+        o->AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}).Size({300, 120}).anchoredPosition = at;
+        auto* text = o->AddComponent<UIText>();
+        text->text = "29:4 Ag";
+        text->fontSize = c.fontSize;
+        text->color = {colour.r, colour.g, colour.b, c.alpha};
+        text->outline = {outline.r, outline.g, outline.b, outline.a * c.alpha};
+        return o;
+    };
+    auto pixels = [&] {
+        SDL_Surface* shot = Shot();
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+        std::vector<Uint8> p(static_cast<const Uint8*>(rgba->pixels),
+                             static_cast<const Uint8*>(rgba->pixels) + rgba->pitch * rgba->h);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(shot);
+        return p;
+    };
+    const std::vector<Uint8> blank = pixels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* outlined = label(c, {0, 0}, fill, edge);
+        const std::vector<Uint8> one = pixels();
+        outlined->SetActive(false);
+        // The ring's width for this size, as the label draws it: a sixteenth of the line height.
+        const float by = std::max(1.0f, std::round(c.fontSize / 16.0f));
+        std::vector<GameObject*> nine;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i || j) nine.push_back(label(c, {i * by, -j * by}, edge, {0, 0, 0, 0}));
+        nine.push_back(label(c, {0, 0}, fill, {0, 0, 0, 0}));
+        const std::vector<Uint8> reference = pixels();
+        size_t differ = 0;
+        for (size_t i = 0; i < one.size(); ++i) differ += one[i] != reference[i];
+        EXPECT_EQ(differ, 0u) << "bytes differ from the nine draws";
+        EXPECT_NE(one, blank) << "the text was drawn";
+        for (GameObject* o : nine) o->SetActive(false);
+    }
 }
 
 TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {

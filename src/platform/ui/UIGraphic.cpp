@@ -7,7 +7,6 @@
 #include <cmath>
 #include <map>
 #include <set>
-#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -258,50 +257,31 @@ uint32_t PackColor(Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
     return static_cast<uint32_t>(a) << 24 | static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
 }
 
-// The white glyphs `glyphs` drawn eight times in `edge`, moved by `by` pixels each way, and once
-// in `fill` on top, composed into one picture `by` pixels larger on every side: one blend per
-// frame instead of nine.
+// The white, hard-edged glyphs `glyphs` drawn eight times in `edge` (opaque), moved by `by`
+// pixels each way, and once in `fill` (opaque) on top, composed into one picture `by` pixels
+// larger on every side: one blend per frame instead of nine. Every layer covers a pixel whole or
+// not at all, so each pixel takes the colour of the last layer over it, as the nine draws leave it.
 std::shared_ptr<Texture> Outlined(SDL_Surface* glyphs, uint32_t fill, uint32_t edge, int by) {
     if (!glyphs || glyphs->format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(glyphs)) return nullptr;
-    const int w = glyphs->w + 2 * by, h = glyphs->h + 2 * by;
-    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* out =
+        SDL_CreateRGBSurfaceWithFormat(0, glyphs->w + 2 * by, glyphs->h + 2 * by, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!out) return nullptr;
-    std::vector<float> acc(static_cast<size_t>(w) * h * 4, 0.0f);  // premultiplied r, g, b, a
+    SDL_FillRect(out, nullptr, 0);
+    auto row = [](SDL_Surface* s, int y) {
+        return reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+    };
     auto layer = [&](uint32_t colour, int ox, int oy) {
-        const float mr = (colour >> 16 & 255) / 255.0f, mg = (colour >> 8 & 255) / 255.0f, mb = (colour & 255) / 255.0f;
-        const float ma = (colour >> 24) / 255.0f;
         for (int y = 0; y < glyphs->h; ++y) {
-            const Uint32* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(glyphs->pixels) +
-                                                               static_cast<size_t>(y) * glyphs->pitch);
-            float* px = &acc[(static_cast<size_t>(y + oy) * w + ox) * 4];
-            for (int x = 0; x < glyphs->w; ++x, px += 4) {
-                float a = (in[x] >> 24) / 255.0f * ma;
-                if (a <= 0) continue;
-                float keep = 1 - a;
-                px[0] = (in[x] >> 16 & 255) / 255.0f * mr * a + px[0] * keep;
-                px[1] = (in[x] >> 8 & 255) / 255.0f * mg * a + px[1] * keep;
-                px[2] = (in[x] & 255) / 255.0f * mb * a + px[2] * keep;
-                px[3] = a + px[3] * keep;
-            }
+            const Uint32* in = row(glyphs, y);
+            Uint32* to = row(out, y + oy) + ox;
+            for (int x = 0; x < glyphs->w; ++x)
+                if (in[x] >> 24) to[x] = colour;
         }
     };
     for (int i = -1; i <= 1; ++i)
         for (int j = -1; j <= 1; ++j)
             if (i || j) layer(edge, by + i * by, by + j * by);
     layer(fill, by, by);
-    for (int y = 0; y < h; ++y) {
-        Uint32* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(out->pixels) + static_cast<size_t>(y) * out->pitch);
-        const float* px = &acc[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x, px += 4) {
-            float a = px[3];
-            if (a <= 0) {
-                row[x] = 0;
-                continue;
-            }
-            auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-            row[x] = PackColor(byte(px[0] / a), byte(px[1] / a), byte(px[2] / a), byte(a));
-        }
-    }
     return Texture::FromSurface(out, "outlined text");
 }
 }  // namespace
@@ -366,8 +346,19 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         return;
     }
     const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 16.0f)));
-    const uint32_t fill = PackColor(cr, cg, cb, ca);
-    const uint32_t edge = PackColor(ColorByte(o.r), ColorByte(o.g), ColorByte(o.b), ColorByte(o.a));
+    const Uint8 er = ColorByte(o.r), eg = ColorByte(o.g), eb = ColorByte(o.b), ea = ColorByte(o.a);
+    // Composed once, the ring gives the pixels of the nine blends only where every layer covers
+    // whole or not at all: soft glyph edges (most sizes in a window of another size) and a
+    // label fading in show the target through, and blend differently a layer at a time.
+    const int tw = k.texture->width(), th = k.texture->height();
+    if (ca < 255 || ea < 255 || !k.texture->HardEdged(0, 0, tw, th)) {
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                if (i || j) copy(*k.texture, er, eg, eb, ea, static_cast<float>(i * by), static_cast<float>(j * by));
+        copy(*k.texture, cr, cg, cb, ca, 0, 0);
+        return;
+    }
+    const uint32_t fill = PackColor(cr, cg, cb, ca), edge = PackColor(er, eg, eb, ea);
     if (!k.outlined || k.outlinedFill != fill || k.outlinedEdge != edge) {
         k.outlined = Outlined(k.texture->surface(), fill, edge, by);
         k.outlinedFill = fill;
