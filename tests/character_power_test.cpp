@@ -108,6 +108,36 @@ TEST_F(GameWorld, APowerUpUnderALowCeilingGrowsOnceThereIsRoom) {
     }
 }
 
+// Killed with the power-up still waiting for room, or killed big in the open, he comes back at a
+// start under a low ceiling: small-bodied from the first frame, never standing in the ceiling.
+TEST_F(GameWorld, ARespawnUnderALowCeilingComesBackSmallBodied) {
+    struct Case {
+        const char* name;
+        float takenAt;  // where the mushroom is taken: in the tunnel, or out in the open
+    };
+    for (const Case c : {Case{"died waiting for room", 7}, Case{"died big in the open", 16}}) {
+        SCOPED_TRACE(c.name);
+        // The start (and so the respawn point) in a tunnel one cell high, open ground right of it.
+        Play(TestMap(40).Ground().Rect("physics", 4, 12, 8, 1).Point("player", 7, 13).Text());
+        auto body = [&] { return player->controller()->BoxCollider()->Bounds(); };
+        player->transform().SetPosition({c.takenAt, At().y, 0});
+        Seconds(0.5);
+        const float small = body().height;
+        player->GetMushRoom();
+        Seconds(1.5);
+        ASSERT_EQ(body().height > small + 0.5f, c.takenAt > 12) << "big only out in the open";
+        player->TakeDamage(player->Health, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
+        ASSERT_NEAR(At().x, 7, 1e-3) << "back at the start, in the tunnel";
+        for (int frame = 0; frame < 120; ++frame) {
+            ASSERT_LE(body().y + body().height, -13 + 1e-3f) << "stands in the ceiling, frame " << frame;
+            Frames(1);
+        }
+        EXPECT_EQ(player->currentState, CharacterBehavior::NORMAL);
+        EXPECT_NEAR(body().height, small, 1e-4);
+    }
+}
+
 TEST_F(PowerTest, ASecondStarDoesNotLengthenTheShield) {
     player->GetShield();
     EXPECT_TRUE(player->hasShield);

@@ -586,6 +586,8 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     Health = BehaviorParameters().MaxHealth;
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", false);
     _inBonusArea = false;  // checkpoints are all in the level itself
+    // Back big at a point under a low ceiling, he would stand in it until the power is taken away.
+    if (!RoomToGrow()) SetBodyBig(false);
 }
 
 void CharacterBehavior::FinishLevel() { gameObject().SetActive(false); }
@@ -625,12 +627,15 @@ engine::Routine CharacterBehavior::PowerChange(bool mushroom, bool flower) {
 bool CharacterBehavior::RoomToGrow() const {
     const engine::CharacterMotor* motor = _controller.get();
     if (!motor) return true;
+    // A dead body falls through everything: whether there is room is seen where he comes back.
+    if (BehaviorState.IsDead) return false;
     Vector2 feet = motor->ColliderBottomPosition(), size = motor->BoxSize();
-    float rise = BigBodySize.y - size.y;
+    float smallHeight = _smallBodySize.x > 0 ? _smallBodySize.y : size.y;
+    float rise = BigBodySize.y - smallHeight;
     if (rise <= 0) return true;
-    // Up from just inside the top of the body, across its width, to just short of the big top.
+    // Up from just inside the top of the small body, across its width, to just short of the big top.
     constexpr float kInset = 0.02f;
-    float top = feet.y + size.y - kInset, half = size.x / 2 - kInset;
+    float top = feet.y + smallHeight - kInset, half = size.x / 2 - kInset;
     for (float x : {feet.x - half, feet.x, feet.x + half})
         if (MMDebug::RayCast({x, top}, Vector2::Up(), rise, SolidMask(*motor))) return false;
     return true;

@@ -144,7 +144,7 @@ protected:
     engine::Routine ShieldTimer();
     void Flicker(engine::Color color, float period, float duration);
     void SetBodyBig(bool big);
-    bool RoomToGrow() const;  // nothing solid where the big body would reach above the small one
+    bool RoomToGrow() const;  // alive, and nothing solid where the big body would reach above the small one
     void PlayJumpSound();
     // Starts the jump pressed in the air just before this landing, if there is one.
     void TakeBufferedJump();
