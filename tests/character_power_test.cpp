@@ -344,17 +344,31 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
 
-TEST_F(PassageTest, TheBonusRoomViewStopsAtTheMapsRightEdge) {
-    Build(60);  // the room at the right end of an 80-cell map, narrower than 3.8 cells plus a view
-    ASSERT_GT(60 - 3.8f + Camera().ViewWidth(), 80);
-    StandOn(9, -10);
-    GoDown();
-    ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
-    for (int second = 0; second < 3; ++second) {
-        EXPECT_LE(CameraLeft() + Camera().ViewWidth(), 80 + 1e-3f) << "nothing shown past the map";
-        EXPECT_LT(CameraLeft(), At().x - 1) << "the player in view";
-        Walk(1);
-        Seconds(1);
+// The view into a bonus room at either end of the map shows nothing past that end.
+TEST_F(PassageTest, TheBonusRoomViewStopsAtTheMapsEnds) {
+    struct Case {
+        const char* name;
+        int fallX;
+    };
+    // At the right end of an 80-cell map, the room narrower than 3.8 cells plus a view; at the
+    // left end, its arrival point less than 3.8 cells from the map's first cell.
+    for (const Case c : {Case{"right end", 60}, Case{"left end", 2}}) {
+        SCOPED_TRACE(c.name);
+        Build(c.fallX);
+        ASSERT_TRUE(c.fallX - 3.8f + Camera().ViewWidth() > 80 || c.fallX < 3.8f);
+        StandOn(9, -10);
+        GoDown();
+        ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
+        ASSERT_TRUE(player->inBonusArea());
+        for (int second = 0; second < 3; ++second) {
+            EXPECT_LE(CameraLeft() + Camera().ViewWidth(), 80 + 1e-3f) << "nothing shown past the map";
+            EXPECT_GE(CameraLeft(), -1e-3f) << "nothing shown before the map";
+            EXPECT_LT(CameraLeft(), At().x - 1) << "the player in view";
+            EXPECT_GT(CameraLeft() + Camera().ViewWidth(), At().x + 1) << "the player in view";
+            Walk(1);
+            Seconds(1);
+        }
+        Walk(0);
     }
 }
 

@@ -723,15 +723,16 @@ void CharacterBehavior::Fall() {
     AudioManager* audio = AudioManager::Instance();
     Backdrop* background = GameManager::_background.get();
     // Both ends put the view's left edge 3.8 units left of the arrival point, but never so that
-    // it shows past the map's right end, where the bonus rooms lie: a view wider than the room
-    // then takes in more of the room's left wall instead.
+    // it shows past the map's ends: a view wider than a room at the right end takes in more of
+    // the room's left wall instead, one at the left end starts at the map's first cell (as a
+    // respawn there does, and that edge wins on a map narrower than the view).
     auto jumpCamera = [camera, level](float x) {
         if (!camera) return;
         Vector3 at = camera->transform().position();
         float half = camera->ViewWidth() * 0.5f;
         float centre = x + half - 3.8f;
         if (level && level->MapWidth() > 0) centre = std::min(centre, level->MapWidth() - half);
-        camera->JumpCamera({centre, at.y, at.z});
+        camera->JumpCamera({std::max(centre, half), at.y, at.z});
     };
     if (_hiddenType == HiddenObject::TYPE::ENTER) {
         if (audio) audio->PlayBonusMusic();
