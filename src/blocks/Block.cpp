@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
+#include "platform/motor/MovingPlatform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
@@ -64,6 +65,20 @@ void Block::SetSpriteOff() {
     if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->sprite = blockSpriteOff[type];
 }
 
+namespace {
+
+// A body standing on the ground, not jumping and not lifted by its platform, has not come up into
+// the block: it was put under it (level start, respawn), walked in under it, or the block came back
+// down onto it from a bump. Its head rests in the trigger, which lies in the block's bottom edge.
+bool RestsUnder(const engine::CharacterMotor& motor) {
+    if (!motor.State().IsGrounded || motor.Speed().y > 0) return false;
+    engine::GameObject* ground = motor.StandingOn();
+    auto* platform = ground ? ground->GetComponent<engine::IMovingPlatform>() : nullptr;
+    return !platform || platform->PlatformVelocity().y <= 0;
+}
+
+}  // namespace
+
 void Block::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& hitter = other.gameObject();
     auto* motor = hitter.GetComponent<engine::CharacterMotor>();
@@ -73,6 +88,7 @@ void Block::OnTriggerEnter2D(engine::Collider2D& other) {
     if (std::fabs(at.x - from.x) > delta) return;
     if (numberOfHitsLeft == 0) return;
     if (!(from.y < at.y)) return;
+    if (RestsUnder(*motor)) return;
     // The head stops at the block: rising on, it would follow the bump up and be met (and
     // counted again) by the block coming back down.
     if (motor->Speed().y > 0) motor->SetVerticalForce(0);
