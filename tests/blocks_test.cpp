@@ -503,4 +503,20 @@ TEST_F(BlockTest, WalkingUnderALowBlockAndRespawningUnderItLeaveItAlone) {
     EXPECT_EQ(GameManager::_gotCoin, coins);
 }
 
+// A platform is no hitter itself, but the character it lifts into a block comes up into it.
+TEST_F(BlockTest, APlatformLiftingTheCharacterIntoABlockHitsItAndAnEmptyOneDoesNot) {
+    // Each platform rises four cells, its top to the bottom of the block over it.
+    Play(TestMap(40).Ground().Point("platform_vertical", 10, 13).Point("bonus_blocks", 10, 8, {"coin"})
+             .Point("platform_vertical", 30, 13).Point("bonus_blocks", 30, 8, {"coin"}).Text());
+    player->transform().SetPosition({10.5f, -11.5f, 0});  // dropped onto the first one
+    Block* lifted = nullptr;
+    Block* alone = nullptr;
+    for (Block* b : engine.scene().FindComponents<Block>()) (b->transform().position().x < 20 ? lifted : alone) = b;
+    ASSERT_TRUE(lifted && alone);
+    EXPECT_TRUE(FramesUntil([&] { return lifted->numberOfHitsLeft < lifted->NumberOfAllowedHits; }, 600))
+        << "the ride up never hit the block";
+    Seconds(6);
+    EXPECT_EQ(alone->numberOfHitsLeft, alone->NumberOfAllowedHits);
+}
+
 }  // namespace
