@@ -70,11 +70,14 @@ namespace {
 // A body standing on the ground, not jumping and not lifted by its platform, has not come up into
 // the block: it was put under it (level start, respawn), walked in under it, or the block came back
 // down onto it from a bump. Its head rests in the trigger, which lies in the block's bottom edge.
-bool RestsUnder(const engine::CharacterMotor& motor) {
-    if (!motor.State().IsGrounded || motor.Speed().y > 0) return false;
+bool LiftedByPlatform(const engine::CharacterMotor& motor) {
     engine::GameObject* ground = motor.StandingOn();
     auto* platform = ground ? ground->GetComponent<engine::IMovingPlatform>() : nullptr;
-    return !platform || platform->PlatformVelocity().y <= 0;
+    return motor.State().IsGrounded && platform && platform->PlatformVelocity().y > 0;
+}
+
+bool RestsUnder(const engine::CharacterMotor& motor) {
+    return motor.State().IsGrounded && motor.Speed().y <= 0 && !LiftedByPlatform(motor);
 }
 
 }  // namespace
@@ -90,8 +93,9 @@ void Block::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!(from.y < at.y)) return;
     if (RestsUnder(*motor)) return;
     // The head stops at the block: rising on, it would follow the bump up and be met (and
-    // counted again) by the block coming back down.
+    // counted again) by the block coming back down. A body lifted by its platform lets go of it.
     if (motor->Speed().y > 0) motor->SetVerticalForce(0);
+    if (LiftedByPlatform(*motor)) motor->LeaveMovingPlatform();
     if (currentItemGenerateType == ITEM_GENERATE_TYPE::NONE) {
         if (currentBlockType == BLOCK_TYPE::DESTROYABLE_BLOCK) Shatter();
         else Bounce();  // a bonus block without item only bumps, and never wears out
