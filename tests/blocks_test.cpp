@@ -437,3 +437,86 @@ TEST_F(HitRuleTest, EachBlockKindReleasesEachItemWithTheItemsTiming) {
 }
 
 }  // namespace
+
+// ---- a block right over where the character stands ----
+
+namespace {
+
+struct OverheadCase {
+    const char* name;
+    int row;           // the block's row; the character starts on row 13, under row 12
+    float lowered;     // moved down this much before the level's first frame
+    bool jumpHitsIt;   // a jump from the start then bumps it
+};
+
+class OverheadBlockTest : public GameWorld, public ::testing::WithParamInterface<OverheadCase> {};
+
+TEST_P(OverheadBlockTest, StandingUnderABlockFromTheStartIsNoHit) {
+    const OverheadCase& c = GetParam();
+    OpenPlayScene(1, TestMap(40).Ground().Point("bonus_blocks", 2, c.row, {"coin"}).Text());
+    Block* block = engine.scene().FindComponent<Block>();
+    ASSERT_NE(block, nullptr);
+    engine::Vector3 at = block->transform().position();
+    block->transform().SetPosition({at.x, at.y - c.lowered, at.z});
+    player = engine.scene().FindWithTag("Player")->GetComponent<CharacterBehavior>();
+    auto* motor = player->GetComponent<engine::CharacterMotor>();
+    const int coins = GameManager::_gotCoin;
+
+    Seconds(1);
+    ASSERT_TRUE(motor->State().IsGrounded);
+    if (c.lowered > 0) {  // the block's underside on the resting head
+        ASSERT_NEAR(motor->BoxCollider()->Bounds().yMax(), at.y - c.lowered - 1, 0.002f);
+    }
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits);
+    EXPECT_EQ(GameManager::_gotCoin, coins);
+    EXPECT_FLOAT_EQ(block->transform().position().y, at.y - c.lowered) << "bumped";
+
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    Seconds(1);
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits - (c.jumpHitsIt ? 1 : 0));
+    EXPECT_EQ(GameManager::_gotCoin, coins + (c.jumpHitsIt ? 1 : 0));
+}
+
+// The resting head is 0.035 below the top of its cell (a 0.96 body kept 0.005 above the ground).
+INSTANTIATE_TEST_SUITE_P(Cases, OverheadBlockTest,
+                         ::testing::Values(OverheadCase{"OneCellAboveTheStart", 12, 0, false},
+                                           OverheadCase{"TouchingTheHead", 12, 0.035f, false},
+                                           OverheadCase{"TwoCellsAboveTheStart", 11, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Walking in under a low block, and coming back to life under it at a checkpoint, bumps nothing.
+TEST_F(BlockTest, WalkingUnderALowBlockAndRespawningUnderItLeaveItAlone) {
+    Play(TestMap(40).Rect("physics", 0, 14, 20, 4).Rect("physics", 24, 14, 16, 4).Point("player", 2, 13)
+             .Point("checkpoint", 8, 13).Point("bonus_blocks", 8, 12, {"coin"}).Text());
+    block = engine.scene().FindComponent<Block>();
+    const int coins = GameManager::_gotCoin;
+    Walk(1);  // under the block, over the checkpoint, into the pit
+    ASSERT_TRUE(FramesUntil([&] { return player->BehaviorState.IsDead; }, 600)) << "never fell";
+    Walk(0);
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits) << "walked under";
+    ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
+    EXPECT_NEAR(At().x, 8, 0.01f) << "not at the checkpoint";
+    Seconds(1);
+    EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits) << "respawned under";
+    EXPECT_EQ(GameManager::_gotCoin, coins);
+}
+
+// A platform is no hitter itself, but the character it lifts into a block comes up into it.
+TEST_F(BlockTest, APlatformLiftingTheCharacterIntoABlockHitsItAndAnEmptyOneDoesNot) {
+    // Each platform rises four cells, its top to the bottom of the block over it.
+    Play(TestMap(40).Ground().Point("platform_vertical", 10, 13).Point("bonus_blocks", 10, 8, {"coin"})
+             .Point("platform_vertical", 30, 13).Point("bonus_blocks", 30, 8, {"coin"}).Text());
+    player->transform().SetPosition({10.5f, -11.5f, 0});  // dropped onto the first one
+    Block* lifted = nullptr;
+    Block* alone = nullptr;
+    for (Block* b : engine.scene().FindComponents<Block>()) (b->transform().position().x < 20 ? lifted : alone) = b;
+    ASSERT_TRUE(lifted && alone);
+    EXPECT_TRUE(FramesUntil([&] { return lifted->numberOfHitsLeft < lifted->NumberOfAllowedHits; }, 600))
+        << "the ride up never hit the block";
+    Seconds(6);
+    EXPECT_EQ(alone->numberOfHitsLeft, alone->NumberOfAllowedHits);
+}
+
+}  // namespace

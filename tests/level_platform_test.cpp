@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "common/Layers.h"
+#include "blocks/Block.h"
+#include "game_fixture.h"
 #include "level/FallDown.h"
 #include "level/PathMovement.h"
 #include "platform/core/Engine.h"
@@ -15,7 +17,6 @@
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
-#include "play_fixture.h"
 
 namespace {
 
@@ -350,5 +351,62 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
     }
     EXPECT_GE(ridden, 2);
 }
+
+// A lift rising four cells, its top to y -9, with something over its last cell or open sky.
+struct LiftCase {
+    const char* name;
+    const char* overhead;  // "" for open sky, else the object group of what hangs in row 8 (y -9 to -8)
+};
+
+class LiftTest : public Riding, public ::testing::WithParamInterface<LiftCase> {};
+
+TEST_P(LiftTest, ARiderLiftedUnderSomethingSolidStopsBelowItAndOpenSkyLetsHimRideToTheTop) {
+    const LiftCase& c = GetParam();
+    const bool open = std::string(c.overhead).empty();
+    game_test::TestMap map(40);
+    map.Ground().Point("platform_vertical", 10, 13);
+    if (std::string(c.overhead) == "physics") map.Rect("physics", 9, 7, 3, 2);
+    else if (!open) map.Point(c.overhead, 10, 8, {"coin"});
+    Play(1, map.Text());
+    camera->FollowsPlayer = false;
+    PlaceAt(10.5f, -13);  // on the middle of the lift, resting at the bottom for its first second
+    Frames(15);
+    ASSERT_TRUE(motor->State().IsGrounded);
+    game::Block* block = engine.scene().FindComponent<game::Block>();
+
+    // Up (after the rest at the bottom, 2.7 s) and into the rest at the top.
+    float highestHead = -100, highestFeet = -100;
+    int airborneFrames = 0;
+    for (int i = 0; i < 4 * 60; ++i) {
+        Frames(1);
+        highestHead = std::max(highestHead, motor->BoxCollider()->Bounds().yMax());
+        highestFeet = std::max(highestFeet, Feet());
+        if (!motor->State().IsGrounded) ++airborneFrames;
+    }
+    if (open) {
+        // (a point counts as reached within 0.1 of it)
+        EXPECT_NEAR(highestFeet, -9, 0.1f) << "not carried to the top";
+        auto* lift = engine.scene().FindComponent<PathMovement>()->GetComponent<BoxCollider2D>();
+        EXPECT_NEAR(Feet(), lift->Bounds().yMax(), 0.01f);
+        EXPECT_EQ(airborneFrames, 0);
+    } else {
+        EXPECT_LE(highestHead, -9 + 0.01f) << "carried into what is overhead";
+        EXPECT_LT(highestFeet, -9.9f);
+    }
+    if (block) {
+        EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits - 1) << "hit once, as by a jump";
+    }
+    Seconds(6);  // the lift goes on without him: he ends on the ground or on it, unhurt
+    EXPECT_TRUE(motor->State().IsGrounded);
+    EXPECT_FALSE(character->BehaviorState.IsDead);
+    if (block) {
+        EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits - 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LiftTest,
+                         ::testing::Values(LiftCase{"OpenSky", ""}, LiftCase{"UnderACeiling", "physics"},
+                                           LiftCase{"UnderABonusBlock", "bonus_blocks"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,6 +2,7 @@
 // the finish flag, the castle gate, water.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "common/LevelControl.h"
@@ -64,6 +65,57 @@ TEST_F(Goals, TheLastCheckpointTouchedIsWhereTheNextDeathRespawns) {
     EXPECT_NEAR(At().x, 8, 0.01f);
     EXPECT_NEAR(At().y, -13, 0.05f);
 }
+
+// A checkpoint hanging one cell over the ground, touched with a jump; then off the ground's end
+// into the void, walking or in a jump. He comes back at the checkpoint at rest and drops the one
+// cell as from a standstill, not at the speed of his death plunge, and not in the jump he died in.
+struct AirRespawnCase {
+    const char* name;
+    bool jumpsOff;
+};
+
+class AirRespawn : public Goals, public ::testing::WithParamInterface<AirRespawnCase> {};
+
+TEST_P(AirRespawn, RespawningAtACheckpointInTheAirIsAFreshStartFromRest) {
+    Play(TestMap(40).Rect("physics", 0, 14, 20, 4).Point("player", 2, 13).Point("checkpoint", 8, 12).Text());
+    StandAt(8.5f);
+    Press("Jump");
+    Frames(20);
+    Release("Jump");
+    Seconds(1);
+    ASSERT_EQ(Respawn(), Vector3(8, -12, 0)) << "the jump missed the checkpoint";
+
+    Walk(1);
+    if (GetParam().jumpsOff) {
+        ASSERT_TRUE(FramesUntil([&] { return At().x > 18; }, 300));
+        Press("Jump");
+    }
+    ASSERT_TRUE(FramesUntil([&] { return player->BehaviorState.IsDead; }, 600)) << "never fell";
+    Walk(0);
+    Release("Jump");
+    ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
+    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_FALSE(player->BehaviorState.Jumping);
+
+    // One cell from rest under a gravity of 30: about a quarter of a second, landing at 7.7 units a second.
+    auto* motor = player->controller();
+    float fastest = 0;
+    int frames = 0;
+    while (!motor->State().IsGrounded && frames < 120) {
+        Frames(1);
+        ++frames;
+        fastest = std::max(fastest, -motor->Speed().y);
+    }
+    EXPECT_TRUE(motor->State().IsGrounded);
+    EXPECT_GE(frames, 12) << "dropped the cell at " << fastest << " units a second";
+    EXPECT_LT(fastest, 9);
+    EXPECT_NEAR(At().y, -13, 0.05f);  // on the ground, under the checkpoint
+    EXPECT_FALSE(player->BehaviorState.IsDead);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AirRespawn,
+                         ::testing::Values(AirRespawnCase{"WalkedOff", false}, AirRespawnCase{"JumpedOff", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Goals, TheFinishStopsTheCameraAndLowersTheFlagNineUnitsInASecond) {
     PlayLevel();

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/motor/CharacterMotor.h"
+#include "platform/motor/MovingPlatform.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/LayerMask.h"
 #include "platform/render/Animator.h"
@@ -64,6 +65,23 @@ void Block::SetSpriteOff() {
     if (auto* renderer = GetComponent<engine::SpriteRenderer>()) renderer->sprite = blockSpriteOff[type];
 }
 
+namespace {
+
+// A body standing on the ground, not jumping and not lifted by its platform, has not come up into
+// the block: it was put under it (level start, respawn), walked in under it, or the block came back
+// down onto it from a bump. Its head rests in the trigger, which lies in the block's bottom edge.
+bool LiftedByPlatform(const engine::CharacterMotor& motor) {
+    engine::GameObject* ground = motor.StandingOn();
+    auto* platform = ground ? ground->GetComponent<engine::IMovingPlatform>() : nullptr;
+    return motor.State().IsGrounded && platform && platform->PlatformVelocity().y > 0;
+}
+
+bool RestsUnder(const engine::CharacterMotor& motor) {
+    return motor.State().IsGrounded && motor.Speed().y <= 0 && !LiftedByPlatform(motor);
+}
+
+}  // namespace
+
 void Block::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject& hitter = other.gameObject();
     auto* motor = hitter.GetComponent<engine::CharacterMotor>();
@@ -73,9 +91,11 @@ void Block::OnTriggerEnter2D(engine::Collider2D& other) {
     if (std::fabs(at.x - from.x) > delta) return;
     if (numberOfHitsLeft == 0) return;
     if (!(from.y < at.y)) return;
+    if (RestsUnder(*motor)) return;
     // The head stops at the block: rising on, it would follow the bump up and be met (and
-    // counted again) by the block coming back down.
+    // counted again) by the block coming back down. A body lifted by its platform lets go of it.
     if (motor->Speed().y > 0) motor->SetVerticalForce(0);
+    if (LiftedByPlatform(*motor)) motor->LeaveMovingPlatform();
     if (currentItemGenerateType == ITEM_GENERATE_TYPE::NONE) {
         if (currentBlockType == BLOCK_TYPE::DESTROYABLE_BLOCK) Shatter();
         else Bounce();  // a bonus block without item only bumps, and never wears out

@@ -121,7 +121,9 @@ engine::Template BlockTemplate(const char* name) {
         // Hits arrive through a small trigger under the middle of the block: the hitter's centre
         // must be below the block, so a jump under the seam of two blocks bumps only one. It lies
         // in the block's bottom edge, so only a head that touches the block (and stops) reaches
-        // it; the head has dropped out of it again before the bumped block comes back down.
+        // it; the head has dropped out of it again before the bumped block comes back down. The
+        // head of a small character standing in the cell under the block is near enough to touch
+        // it as well: the block does not count a body resting on the ground.
         Trigger(o, {0.25f, 0.1f}, {0.5f, -0.97f});
         SolidCell(o);
         auto* block = o.AddComponent<Block>();

@@ -580,7 +580,15 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     if (!_isFacingRight) Flip();
     BehaviorState.IsDead = false;
     if (engine::Collider2D* collider = BodyCollider()) collider->SetEnabled(true);
-    if (_controller) _controller->CollisionsOn();
+    if (_controller) {
+        _controller->CollisionsOn();
+        // A fresh start: not still falling at the speed of the death plunge, nor in its jump.
+        _controller->SetForce({0, 0});
+    }
+    BehaviorState.Jumping = BehaviorState.DoubleJumping = false;
+    _jumpButtonPressTime = 0;
+    _jumpButtonPressed = _jumpButtonReleased = false;
+    _bufferedJumpAt = -1;
     transform().SetPosition(position);
     transform().SnapDrawnPose();  // no smear from where he died
     Health = BehaviorParameters().MaxHealth;

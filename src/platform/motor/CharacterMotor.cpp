@@ -17,6 +17,7 @@ constexpr float kStepHeight = 0.12f;    // ledges lower than this are walked ove
 constexpr float kStick = 0.05f;         // a grounded body follows the ground down this far per step
 constexpr float kOneWayTolerance = 0.08f;  // feet this far below a one-way top still land on it
 constexpr float kRaySpacing = 0.25f;
+constexpr float kLeftBehind = 0.25f;    // seconds a body that leaves its platform passes through platforms
 
 int RaysFor(float length) {
     int n = static_cast<int>(std::ceil(length / kRaySpacing)) + 1;
@@ -129,6 +130,11 @@ void CharacterMotor::DetachFromMovingPlatform() {
     state_.OnMovingPlatform = false;
 }
 
+void CharacterMotor::LeaveMovingPlatform() {
+    DisableMovingPlatforms(kLeftBehind);
+    DetachFromMovingPlatform();
+}
+
 int CharacterMotor::EffectiveMask() const {
     int mask = PlatformMask;
     if (oneWayOffTime_ > 0) mask &= ~(OneWayPlatformMask.value | MovingOneWayPlatformMask.value);
@@ -197,6 +203,12 @@ void CharacterMotor::Step(float dt) {
         MoveHorizontally(box, dx, speed_.x);
         box.cx += dx;
         MoveVertically(box, dy, feet0 + carry.y, snap);
+        if (carry.y > 0 && state_.IsCollidingAbove && state_.IsGrounded) {
+            // Held under something while its platform lifts on.
+            LeaveMovingPlatform();
+            state_.IsGrounded = state_.IsCollidingBelow = false;
+            standingOn_.reset();
+        }
     }
 
     state_.IsFalling = !state_.IsGrounded && speed_.y < 0;
@@ -256,42 +268,57 @@ void CharacterMotor::MoveHorizontally(const Box& box, float& dx, float velocityX
     }
 }
 
-void CharacterMotor::MoveVertically(const Box& box, float& dy, float feetRef, float snap) {
+float CharacterMotor::VerticalRayX(const Box& box, int i) const {
     int n = verticalRays_;
     float left = box.cx - box.hw + kSkin, right = box.cx + box.hw - kSkin;
-    if (right < left) left = right = box.cx;
-    auto rayX = [&](int i) {
-        return n > 1 ? left + (right - left) * static_cast<float>(i) / static_cast<float>(n - 1) : box.cx;
-    };
-    float feet0 = box.cy - box.hh;
+    if (right < left) return box.cx;
+    return n > 1 ? left + (right - left) * static_cast<float>(i) / static_cast<float>(n - 1) : box.cx;
+}
 
+bool CharacterMotor::RoomAbove(const Box& box, float up, float& allowed) const {
+    bool found = false;
+    for (int i = 0; i < verticalRays_; ++i) {
+        RaycastHit2D hit =
+            Physics2D::CastRayAgainst(candidates_, {VerticalRayX(box, i), box.cy}, {0, 1}, box.hh + up + kGap + kSkin);
+        if (!hit || IsOneWay(*hit.collider)) continue;
+        float a = hit.distance - box.hh - kGap;
+        if (!found || a < allowed) allowed = a;
+        found = true;
+    }
+    return found;
+}
+
+void CharacterMotor::MoveVertically(const Box& box, float& dy, float feetRef, float snap) {
     if (speed_.y > 0) {
         float up = std::max(dy, 0.0f);
-        bool found = false;
         float allowed = 0;
-        for (int i = 0; i < n; ++i) {
-            RaycastHit2D hit =
-                Physics2D::CastRayAgainst(candidates_, {rayX(i), box.cy}, {0, 1}, box.hh + up + kGap + kSkin);
-            if (!hit || IsOneWay(*hit.collider)) continue;
-            float a = hit.distance - box.hh - kGap;
-            if (!found || a < allowed) allowed = a;
-            found = true;
-        }
-        if (found && allowed < up + kSkin) {
+        if (RoomAbove(box, up, allowed) && allowed < up + kSkin) {
             dy = std::min(dy, allowed);
             state_.IsCollidingAbove = true;
             speed_.y = 0;
         }
         return;
     }
+    FollowGround(box, dy, feetRef, snap);
+    // Not rising by its own speed, the body still goes up when the platform it stands on carries
+    // it up (or it steps onto higher ground): what is overhead stops it there as it stops a jump.
+    // A platform rising on leaves its rider behind.
+    float allowed = 0;
+    if (dy > 0 && RoomAbove(box, dy, allowed) && allowed < dy) {
+        dy = std::max(allowed, 0.0f);
+        state_.IsCollidingAbove = true;
+    }
+}
 
+void CharacterMotor::FollowGround(const Box& box, float& dy, float feetRef, float snap) {
+    float feet0 = box.cy - box.hh;
     float target = feet0 + dy;
     float reach = box.hh + std::max(0.0f, feet0 - target) + snap + kGap + kSkin;
     bool found = false;
     float surface = 0;
     RaycastHit2D ground;
-    for (int i = 0; i < n; ++i) {
-        RaycastHit2D hit = Physics2D::CastRayAgainst(candidates_, {rayX(i), box.cy}, {0, -1}, reach);
+    for (int i = 0; i < verticalRays_; ++i) {
+        RaycastHit2D hit = Physics2D::CastRayAgainst(candidates_, {VerticalRayX(box, i), box.cy}, {0, -1}, reach);
         if (!hit) continue;
         if (IsOneWay(*hit.collider) && hit.point.y > feetRef + kOneWayTolerance) continue;
         float y = hit.point.y;

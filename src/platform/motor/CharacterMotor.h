@@ -112,6 +112,10 @@ public:
     bool MovingPlatformsDisabled() const { return movingOffTime_ > 0; }
     // Stop being carried by the platform stood on (until the motor lands on one again).
     void DetachFromMovingPlatform();
+    // Lets the platform stood on go on without the body: no longer carried, it passes through
+    // moving platforms for a moment, so one lifting it rises on through it and it drops. A body
+    // held under something solid by the platform lifting it does this by itself.
+    void LeaveMovingPlatform();
 
     // Re-measures the box from the collider's current size and offset.
     void SetRaysParameters();
@@ -138,7 +142,13 @@ private:
     int EffectiveMask() const;
     bool IsOneWay(const Collider2D& c) const;
     void MoveHorizontally(const Box& box, float& dx, float velocityX);
+    // Up by the body's own speed (stopped by what is overhead), else down onto the ground or with
+    // it, and up no further than what is overhead lets it.
     void MoveVertically(const Box& box, float& dy, float feetRef, float snap);
+    void FollowGround(const Box& box, float& dy, float feetRef, float snap);
+    // Free room over the box within `up`; false when nothing solid is in reach.
+    bool RoomAbove(const Box& box, float up, float& allowed) const;
+    float VerticalRayX(const Box& box, int i) const;  // x of the i-th up or down ray
 
     Vector2 speed_{};
     float fallSlowFactor_ = 0;
