@@ -460,7 +460,7 @@ TEST_P(OverheadBlockTest, StandingUnderABlockFromTheStartIsNoHit) {
     block->transform().SetPosition({at.x, at.y - c.lowered, at.z});
     player = engine.scene().FindWithTag("Player")->GetComponent<CharacterBehavior>();
     auto* motor = player->GetComponent<engine::CharacterMotor>();
-    const int coins = GameManager::_gotCoin;
+    const int coins = store->GetInt("Coin", 0);  // what the attempt starts with, once the scene has begun
 
     Seconds(1);
     ASSERT_TRUE(motor->State().IsGrounded);
