@@ -22,9 +22,19 @@ namespace engine {
 namespace {
 Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
+// The fonts opened, by file and pixel size; closed at exit with the font library.
+struct OpenFonts {
+    std::map<std::pair<std::string, int>, TTF_Font*> byKey;
+    ~OpenFonts() {
+        for (auto& entry : byKey) TTF_CloseFont(entry.second);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 // Fonts by file and pixel size; a file that failed once is not tried again.
 TTF_Font* GetFont(const std::string& path, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static OpenFonts open;
+    auto& fonts = open.byKey;
     static std::set<std::string> failed;
     if (failed.count(path)) return nullptr;
     auto key = std::make_pair(path, pixelSize);
