@@ -46,6 +46,21 @@ Rgb PixelAt(SDL_Surface* s, int x, int y) {
     return {r, g, b};
 }
 
+// The bytes of the frame just drawn on `display`, which is then presented.
+std::string PresentedPixels(Display& display) {
+    SDL_Surface* s = display.backend().ReadPixels();
+    std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
+    SDL_FreeSurface(s);
+    display.Present();
+    return pixels;
+}
+
+size_t DifferingBytes(const std::string& a, const std::string& b) {
+    size_t differing = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) differing += a[i] != b[i];
+    return differing;
+}
+
 std::string TempDir() {
     auto dir = std::filesystem::temp_directory_path() / ("castle_render_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -515,17 +530,11 @@ TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
             display.Present();
             renderer.Render(scene);
         }
-        SDL_Surface* s = display.backend().ReadPixels();
-        std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
-        SDL_FreeSurface(s);
-        display.Present();
-        return pixels;
+        return PresentedPixels(display);
     };
     std::string plain = draw(false), quick = draw(true);
     ASSERT_EQ(plain.size(), quick.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < plain.size(); ++i) differing += plain[i] != quick[i];
-    EXPECT_EQ(differing, 0u) << c.what;
+    EXPECT_EQ(DifferingBytes(plain, quick), 0u) << c.what;
     std::filesystem::remove_all(dir);
 }
 
@@ -612,19 +621,13 @@ TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
         if (f == 4) near->sprite = Sprite::FromTexture(Texture::Solid(128, 64, {0.9f, 0.2f, 0.1f, 0.5f}));
         auto draw = [&](Display& display, Renderer& renderer) {
             renderer.Render(scene);
-            SDL_Surface* s = display.backend().ReadPixels();
-            std::string pixels(static_cast<const char*>(s->pixels), static_cast<size_t>(s->pitch) * s->h);
-            SDL_FreeSurface(s);
-            display.Present();
-            return pixels;
+            return PresentedPixels(display);
         };
         Renderer scratch(fresh);
         scratch.softwareShortcuts = false;
         std::string expected = draw(fresh, scratch), got = draw(kept, keptRenderer);
         ASSERT_EQ(expected.size(), got.size());
-        size_t differing = 0;
-        for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
-        EXPECT_EQ(differing, 0u) << "frame " << f;
+        EXPECT_EQ(DifferingBytes(expected, got), 0u) << "frame " << f;
         if (f < 3) {
             EXPECT_EQ(keptRenderer.stats().sprites + keptRenderer.stats().tiles, 0) << "hidden whole, frame " << f;
         }

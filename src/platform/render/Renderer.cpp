@@ -400,7 +400,7 @@ private:
     BackdropCache& backdrop_;
     bool leading_ = true;  // nothing but backdrop layers drawn so far
     std::vector<TilemapLayer*> layers_;  // drawn in this frame
-    DrawnArea covered_;                  // by their opaque tiles
+    DrawnArea covered_;                  // by their opaque tiles and the UI's solid fills
     const DrawnArea* uiCover_ = nullptr;
     bool pendingFill_ = false;
     Uint8 fill_[3] = {0, 0, 0};

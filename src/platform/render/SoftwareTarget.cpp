@@ -114,10 +114,8 @@ bool FillMatches() {
 
 bool SoftwareTarget::FillBlended(float fx, float fy, float fw, float fh, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     if (!surface_ || a == 0 || a == 255 || !FillMatches()) return false;
-    // Whole pixels as the renderer takes them: truncated, at least one pixel each way.
-    int x = static_cast<int>(fx), y = static_cast<int>(fy);
-    int w = std::max(static_cast<int>(fw), 1), h = std::max(static_cast<int>(fh), 1);
-    int x0 = std::max(x, 0), x1 = std::min(x + w, view_.w), y0 = std::max(y, 0), y1 = std::min(y + h, view_.h);
+    const PixelRect p = FilledPixels(fx, fy, fw, fh);
+    int x0 = std::max(p.x, 0), x1 = std::min(p.x + p.w, view_.w), y0 = std::max(p.y, 0), y1 = std::min(p.y + p.h, view_.h);
     if (renderer_) SDL_RenderFlush(renderer_);
     if (x0 >= x1 || y0 >= y1) return true;
     if (drawn_) drawn_->Add(x0, y0, x1, y1);

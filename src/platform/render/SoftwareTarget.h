@@ -44,6 +44,12 @@ private:
     std::vector<uint64_t> rows_;
 };
 
+// The whole view pixels the software renderer's fill takes for a rectangle: truncated, at least
+// one each way.
+inline PixelRect FilledPixels(float x, float y, float w, float h) {
+    return {static_cast<int>(x), static_cast<int>(y), std::max(static_cast<int>(w), 1), std::max(static_cast<int>(h), 1)};
+}
+
 class SoftwareTarget {
 public:
     SoftwareTarget() = default;

@@ -189,9 +189,8 @@ void UIPanel::AddOpaqueCover(const UIDrawContext& ctx, Color tint, DrawnArea& co
     float x, y, w, h;
     ctx.ToPixels(rt->CanvasRect(), x, y, w, h);
     if (w <= 0 || h <= 0) return;
-    // The pixels the software renderer's fill takes: truncated, at least one each way.
-    int x0 = static_cast<int>(x), y0 = static_cast<int>(y);
-    cover.AddInside(x0, y0, x0 + std::max(static_cast<int>(w), 1), y0 + std::max(static_cast<int>(h), 1));
+    const PixelRect p = FilledPixels(x, y, w, h);
+    cover.AddInside(p.x, p.y, p.x + p.w, p.y + p.h);
 }
 
 // ---- image ----
