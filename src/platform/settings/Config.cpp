@@ -343,8 +343,12 @@ int Config::LoadText(const std::string& text, const std::string& source) {
 bool Config::LoadFile(const std::string& path, bool mustExist) {
     std::error_code ec;
     auto st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st)) {
+    if (st.type() == std::filesystem::file_type::not_found) {
         if (mustExist) Report(path + ": file not found; using built-in defaults");
+        return false;
+    }
+    if (ec) {
+        Report(path + ": cannot be read (" + ec.message() + "); ignored");
         return false;
     }
     if (!std::filesystem::is_regular_file(st)) {
