@@ -120,16 +120,17 @@ bool ReplaceFile(const std::string& path, const std::string& text, std::optional
         unlink(tmp.c_str());
         return false;
     }
-    int renamed = -1;
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    if (!mode) renamed = renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (renamed != 0 && !mode && errno != EINVAL && errno != ENOSYS) {  // EINVAL: not on this file system
-        why = "cannot create " + path + " (" + std::strerror(errno) + ")";
-        unlink(tmp.c_str());
-        return false;
+    if (!mode) {
+        if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) {  // EINVAL: a file system without it, renamed below
+            why = "cannot create " + path + " (" + std::strerror(errno) + ")";
+            unlink(tmp.c_str());
+            return false;
+        }
     }
 #endif
-    if (renamed != 0 && std::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
         why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
         unlink(tmp.c_str());
         return false;
