@@ -227,7 +227,9 @@ TEST_F(ConfigTest, AnOptionChangeLeavesAUserFileItCannotReadAsItIs) {
         EXPECT_FALSE(config.SetUserValue("display", "fullscreen", "true"));
         EXPECT_TRUE(config.GetBool("display", "fullscreen")) << "the change holds for the run";
         EXPECT_EQ(fs::symlink_status(file).type(), type);
-        if (type == fs::file_type::regular) EXPECT_TRUE(Read(file) == before) << "the file is left as it was";
+        if (type == fs::file_type::regular) {
+            EXPECT_TRUE(Read(file) == before) << "the file is left as it was";
+        }
         EXPECT_EQ(Listing(), std::vector<std::string>{"castlerun.ini"});
         EXPECT_NE(logged.find(file.string() + " cannot be read"), std::string::npos) << logged;
         EXPECT_NE(logged.find(c.why), std::string::npos) << logged;
