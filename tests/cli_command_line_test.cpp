@@ -49,6 +49,8 @@ TEST(CommandLineTest, GoodFlags) {
         // The later value wins, so `make run ARGS="--frames 10"` overrides its default.
         {{"--headless", "--frames", "600", "--frames", "10"}, [](const CommandLine& o) { return o.frames == 10; }},
         {{"--data-dir=-odd-name"}, [](const CommandLine& o) { return o.dataDir == "-odd-name"; }},
+        {{"--map", "mine.tmx"}, [](const CommandLine& o) { return o.mapFile == "mine.tmx" && !o.realSave; }},
+        {{"--real-save", "--map", "mine.tmx"}, [](const CommandLine& o) { return o.realSave; }},
     };
     for (const GoodCase& c : cases) {
         std::string joined;
@@ -91,6 +93,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
         {{"--screenshot", ".png"}, "--screenshot"},
         {{"--check-map"}, "--check-map needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--real-save", "--level", "2"}, "--real-save works only with --map"},
     };
     for (const BadCase& c : cases) {
         std::string joined;
@@ -105,8 +108,8 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
-                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--help",
-                             "--version"})
+                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--real-save",
+                             "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 
@@ -346,6 +349,48 @@ TEST_F(CastlerunTest, MapFlagPlaysAMapFileAndRefusesABadOne) {
     ProgramRun missing = RunCastlerun("--headless --map " + dir + "/none.tmx --data-dir " + dir);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("cannot read the map file"), std::string::npos) << missing.err;
+}
+
+// A map file being tried out: the player collects three coins and clears it. By default that run
+// plays on a copy of the saved progress, which starts from the player's coins and leaves the saved
+// ones (and the current level) as they were; with --real-save the clear is saved.
+TEST_F(CastlerunTest, APlayedMapFileKeepsItsProgressApartUnlessAskedToSaveIt) {
+    std::ofstream(dir + "/try.tmx") << game_test::TestMap(40)
+                                           .Ground()
+                                           .Point("coins", 4, 13)
+                                           .Point("coins", 5, 13)
+                                           .Point("coins", 6, 13)
+                                           .Point("finish", 9, 13)
+                                           .Text();
+    std::ofstream(dir + "/right.txt") << "150 Horizontal 1\n";
+    auto saved = [&] {
+        auto store = engine::SettingsStore::Open(dir);
+        return std::vector<int>{store->GetInt("Coin"), store->GetInt("CurrentLevel"), store->GetInt("Level"),
+                                store->GetInt("Star2")};
+    };
+    {
+        auto store = engine::SettingsStore::Open(dir);
+        store->SetInt("Coin", 7);
+        store->SetInt("CurrentLevel", 1);
+        store->SetInt("Level", 2);
+    }
+    std::string run = "--headless --frames 500 --level 2 --map " + dir + "/try.tmx --input " + dir +
+                      "/right.txt --data-dir " + dir;
+    ProgramRun r = RunCastlerun(run);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> members;
+    ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+    EXPECT_NE(members["settings"].find("\"Coin\":10"), std::string::npos) << "cleared, with the saved 7 as a start: "
+                                                                          << members["settings"];
+    EXPECT_EQ(saved(), (std::vector<int>{7, 1, 2, 0}));
+
+    r = RunCastlerun(run + " --real-save");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<int> after = saved();
+    EXPECT_EQ(after[0], 10);
+    EXPECT_EQ(after[1], 3);  // the next level, unlocked by the clear
+    EXPECT_EQ(after[2], 3);
+    EXPECT_GE(after[3], 1);
 }
 
 // A scripted run, headless: the player jumps on a walking snail, kicks the sleeping shell back to

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/settings/Config.h"
+#include "platform/ui/WebPage.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -24,10 +28,31 @@ protected:
     void SetUp() override {
         oldSink = Log::SetSink([this](LogLevel, const std::string& m) { logged += m + "\n"; });
     }
-    void TearDown() override { Log::SetSink(oldSink); }
+    void TearDown() override {
+        Log::SetSink(oldSink);
+        if (!dir.empty()) fs::remove_all(dir);
+    }
+    // A data folder of the test's own.
+    fs::path MakeDir() {
+        char tmpl[] = "/tmp/castle_config_XXXXXX";
+        EXPECT_NE(mkdtemp(tmpl), nullptr);
+        return dir = tmpl;
+    }
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::string logged;
     Log::Sink oldSink;
+    fs::path dir;
 };
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 TEST_F(ConfigTest, ShippedFileIsCleanAndMatchesTheBuiltInDefaults) {
     Config shipped = Config::ForGame();
@@ -170,6 +195,102 @@ TEST_F(ConfigTest, TypedValuesOfOtherKinds) {
     EXPECT_EQ(c.LoadText("[game]\nlives = -2\nmusic = No\n", "g.ini"), 0);
     EXPECT_EQ(c.GetInt("game", "lives"), -2);
     EXPECT_FALSE(c.GetBool("game", "music"));
+}
+
+// An option changed while the user's file cannot be read: the change holds for the run and the
+// file, with its keys and comments, is left exactly as it was.
+TEST_F(ConfigTest, AnOptionChangeLeavesAUserFileItCannotReadAsItIs) {
+    const std::string mine = "# my settings\n[privacy]\nopt_out_url = https://example.org/mine\n[keys]\nfire = C\n";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file, const std::string& text);
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {"larger than the size cap",
+         [](const fs::path& file, const std::string& text) {
+             std::ofstream(file) << text << "# " << std::string(Config::kMaxBytes, 'x') << "\n";
+         },
+         "larger than"},
+        {"a folder", [](const fs::path& file, const std::string&) { fs::create_directory(file); }, "not a regular file"},
+        {"a pipe", [](const fs::path& file, const std::string&) { mkfifo(file.c_str(), 0644); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MakeDir();
+        fs::path file = dir / "castlerun.ini";
+        c.make(file, mine);
+        std::string before = fs::is_regular_file(file) ? Read(file) : "";
+        auto type = fs::symlink_status(file).type();
+        Config config = Config::LoadForGame(std::string(CASTLE_SOURCE_DIR) + "/assets", dir.string());
+        logged.clear();
+        EXPECT_FALSE(config.SetUserValue("display", "fullscreen", "true"));
+        EXPECT_TRUE(config.GetBool("display", "fullscreen")) << "the change holds for the run";
+        EXPECT_EQ(fs::symlink_status(file).type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_TRUE(Read(file) == before) << "the file is left as it was";
+        }
+        EXPECT_EQ(Listing(), std::vector<std::string>{"castlerun.ini"});
+        EXPECT_NE(logged.find(file.string() + " cannot be read"), std::string::npos) << logged;
+        EXPECT_NE(logged.find(c.why), std::string::npos) << logged;
+        EXPECT_NE(logged.find("holds for this run only"), std::string::npos) << logged;
+        fs::remove_all(dir);
+    }
+}
+
+// The new text goes into a file created for it under a name of its own, then takes the old one's
+// place: whatever stands at a temporary-looking name (a link to another file, a stray file) is
+// neither followed nor overwritten, and the user's permissions on his file stay.
+TEST_F(ConfigTest, AnOptionChangeWritesThroughAFileOfItsOwn) {
+    MakeDir();
+    std::ofstream(dir / "victim") << "not yours\n";
+    std::vector<std::string> planted = {"castlerun.ini.new"};
+    for (int n = 1; n <= 8; ++n) planted.push_back("castlerun.ini.new-" + std::to_string(getpid()) + "-" + std::to_string(n));
+    for (const std::string& name : planted) fs::create_symlink(dir / "victim", dir / name);
+    std::ofstream(dir / "castlerun.ini.new-0") << "stray\n";
+    std::vector<std::string> before = Listing();
+
+    Config config = Config::LoadForGame(std::string(CASTLE_SOURCE_DIR) + "/assets", dir.string());
+    ASSERT_TRUE(config.SetUserValue("display", "fullscreen", "true")) << logged;  // no user file yet
+    EXPECT_EQ(Read(dir / "castlerun.ini"), "[display]\nfullscreen = true\n");
+    chmod((dir / "castlerun.ini").c_str(), 0600);
+    ASSERT_TRUE(config.SetUserValue("keys", "jump", "J")) << logged;
+    EXPECT_EQ(Read(dir / "castlerun.ini"), "[display]\nfullscreen = true\n[keys]\njump = J\n");
+    struct stat st {};
+    ASSERT_EQ(stat((dir / "castlerun.ini").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_EQ(Read(dir / "victim"), "not yours\n");
+    EXPECT_EQ(Read(dir / "castlerun.ini.new-0"), "stray\n");
+    for (const std::string& name : planted) EXPECT_TRUE(fs::is_symlink(dir / name)) << name;
+    before.push_back("castlerun.ini");
+    std::sort(before.begin(), before.end());
+    EXPECT_EQ(Listing(), before) << "nothing left behind";
+}
+
+// An address too long for a browser or the system's opener is refused where it is read and where
+// it would be opened, with its length in the message.
+TEST_F(ConfigTest, OverLongAddressesAreRefusedWithAMessage) {
+    const std::string head = "https://example.org/";
+    for (size_t length : {Config::kMaxUrlBytes, Config::kMaxUrlBytes + 1, size_t{1} << 20}) {
+        SCOPED_TRACE(length);
+        std::string url = head + std::string(length - head.size(), 'a');
+        bool ok = length <= Config::kMaxUrlBytes;
+        std::string why;
+        EXPECT_EQ(IsWebAddress(url, why), ok);
+        Config config = Config::ForGame();
+        EXPECT_EQ(config.LoadText("[privacy]\nopt_out_url = " + url + "\n", "/data/castlerun.ini"), ok ? 0 : 1);
+        EXPECT_EQ(config.optOutPageUrl() == url, ok);
+        if (ok) continue;
+        EXPECT_FALSE(OpenWebPage(url));
+        ASSERT_EQ(config.messages().size(), 1u);
+        const std::string& m = config.messages()[0];
+        EXPECT_NE(m.find("/data/castlerun.ini:2: [privacy] opt_out_url: "), std::string::npos) << m;
+        EXPECT_NE(m.find(std::to_string(length) + " characters long"), std::string::npos) << m;
+        EXPECT_LT(m.size(), 300u) << "the message quotes the address cut short";
+        EXPECT_FALSE(config.SetUserValue("privacy", "opt_out_url", url));
+        EXPECT_EQ(config.optOutPageUrl(), kOptOut);
+    }
 }
 
 }  // namespace

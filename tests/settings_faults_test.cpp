@@ -1,15 +1,20 @@
 // Saved progress against a failing disk: I/O errors, a full disk and a read-only folder never set
-// a good file aside, the values read stay in play, and writing resumes when it can.
+// a good file aside, the values read stay in play, and writing resumes when it can. The same for
+// the user's castlerun.ini when an option changes.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/settings/SettingsStore.h"
+#include "program_run.h"
 #include "settings_dir_fixture.h"
 #include "sqlite_fault_vfs.h"
 
@@ -118,4 +123,47 @@ TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
         s->SetInt("Coin", 42);
         s->SetInt("Level", 3);
     }
+}
+
+// The real game under strace, with the Nth open, read or stat of castlerun.ini failing while the
+// player turns full screen on in Options: the file is read at start and again at the change. The
+// file keeps every key and comment, with the change or (and a warning) without it; the saved
+// progress is untouched and nothing is left beside the file.
+TEST_F(SettingsFaultTest, AReadOrStatFaultOfTheConfigFileDuringAnOptionChangeLosesNoKey) {
+    if (std::system("strace -f -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace is missing or may not trace here (scripts/install-deps installs it)";
+    const std::string mine = "# mine\n[privacy]\nopt_out_url = https://example.org/mine\n[keys]\nfire = C\n";
+    const std::string changed = mine + "[display]\nfullscreen = true\n";
+    fs::path ini = dir / "castlerun.ini", script = dir / "options.txt";
+    std::ofstream(script) << "2 ui Agree\n4 ui Options\n6 ui Fullscreen\n";
+    auto read = [&] {
+        std::ifstream in(ini, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    int saved = 0, kept = 0;
+    for (const char* fault : {"openat:error=EIO", "read:error=EIO", "newfstatat:error=EIO", "openat:error=ENOENT",
+                              "newfstatat:error=ENOENT"}) {
+        for (int n = 1; n <= 4; ++n) {
+            SCOPED_TRACE(std::string(fault) + " at call " + std::to_string(n));
+            std::ofstream(ini) << mine;
+            std::string strace = "strace -f -qq -o /dev/null -P " + ini.string() +
+                                 " -e trace=openat,read,newfstatat,statx -e inject=" + fault + ":when=" + std::to_string(n);
+            ProgramRun r = RunCastlerun("--headless --frames 10 --data-dir " + dir.string() + " --input " + script.string(),
+                                        strace);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            std::string after = read();
+            EXPECT_TRUE(after == mine || after == changed) << after;
+            if (after == mine) {
+                ++kept;
+                EXPECT_NE(r.err.find("[display] fullscreen holds for this run only"), std::string::npos) << r.err;
+            }
+            saved += after == changed;
+            for (auto& e : fs::directory_iterator(dir))
+                EXPECT_EQ(e.path().filename().string().find("castlerun.ini."), std::string::npos) << e.path();
+            EXPECT_FALSE(AnythingSetAside());
+            EXPECT_EQ(OnDisk(), (std::vector<int>{42, 3, 2, 0}));
+        }
+    }
+    EXPECT_GT(kept, 0) << "a fault met the change";
+    EXPECT_GT(saved, 0) << "a fault at the start only: the change is saved";
 }

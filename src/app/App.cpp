@@ -118,6 +118,15 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
 
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
+    std::string dataDir = options.dataDir;
+    if (dataDir.empty() && store->persistent()) dataDir = engine::SettingsStore::UserDataDir();
+    // A map file being tried out plays on a copy of the saved progress, thrown away at the end:
+    // its coins, stars, unlocked level and current level never reach the player's own.
+    if (played && !options.realSave) {
+        std::unique_ptr<engine::SettingsStore> copy = engine::SettingsStore::OpenInMemory();
+        for (const auto& [key, value] : store->Entries()) copy->SetInt(key, value);
+        store = std::move(copy);
+    }
     engine::SettingsStore::SetInstance(store.get());
     engine::StateReport::Add("settings", [](engine::JsonWriter& w) {
         w.BeginObject();
@@ -125,8 +134,6 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             for (const auto& [key, value] : engine::SettingsStore::Instance().Entries()) w.Field(key, value);
         w.EndObject();
     });
-    std::string dataDir = options.dataDir;
-    if (dataDir.empty() && store->persistent()) dataDir = engine::SettingsStore::UserDataDir();
     engine::Config config = engine::Config::LoadForGame(CASTLE_ASSETS_DIR, dataDir);
     engine::Config::SetInstance(&config);
 

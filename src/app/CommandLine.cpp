@@ -102,8 +102,11 @@ const std::vector<Flag>& Flags() {
         {"--screenshot", "FILE.png", "save the last frame as a PNG", Path(&CommandLine::screenshotFile, ".png")},
         {"--fps", nullptr, "show the frame time", Switch(&CommandLine::fps)},
         {"--check-map", "FILE.tmx", "check a level map and print its facts as JSON", Path(&CommandLine::checkMap)},
-        {"--map", "FILE.tmx", "play this map file as the level (number from --level, else 1)",
+        {"--map", "FILE.tmx",
+         "play this map file as the level (number from --level, else 1), on a copy of the saved progress",
          Path(&CommandLine::mapFile)},
+        {"--real-save", nullptr, "with --map: keep what the map's run changes in the saved progress",
+         Switch(&CommandLine::realSave)},
         {"--help", nullptr, "show this help", Switch(&CommandLine::help)},
         {"--version", nullptr, "show the version", Switch(&CommandLine::version)},
     };
@@ -149,6 +152,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         std::string why;
         if (!flag->apply(r.options, value, why)) return Fail(r, name + ": " + why);
     }
+    if (r.options.realSave && r.options.mapFile.empty()) return Fail(r, "--real-save works only with --map");
     return r;
 }
 

@@ -19,6 +19,7 @@ struct CommandLine {
     bool fps = false;
     std::string checkMap;
     std::string mapFile;  // play this map file as the level
+    bool realSave = false;  // with mapFile: on the saved progress itself, not on a copy
     bool help = false;
     bool version = false;
 };

@@ -24,8 +24,7 @@ bool PrivacyController::OpenPrivacyPage() {
     const std::string& url = engine::Config::Instance().optOutPageUrl();
     std::string why;
     if (!engine::IsWebAddress(url, why)) {
-        engine::Log::Warning("privacy: the setting [privacy] opt_out_url is not an absolute http or https address (" +
-                             why + "); the opt-out page is not opened");
+        engine::Log::Warning("privacy: the opt-out page is not opened: [privacy] opt_out_url: " + why);
         return false;
     }
     scene().engine().OpenURL(url);

@@ -1,9 +1,16 @@
 #include "platform/settings/Config.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -59,6 +66,77 @@ std::string KeyName(const std::string& section, const std::string& name) {
 }
 
 std::string Shown(const std::string& value) { return "\"" + Printable(value, 60) + "\""; }
+
+// The user's file as it stands: its text and permissions, or "" and none when there is no file.
+// False (with why) when a file is there, or may be, but cannot be read: it is then left alone.
+bool ReadUserFile(const std::string& path, std::string& text, std::optional<unsigned>& mode, std::string& why) {
+    text.clear();
+    mode.reset();
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) {
+        if (errno == ENOENT) return true;
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+        return false;
+    }
+    auto read = Resources::ReadFile(path, Config::kMaxBytes, &why);
+    if (!read) return false;
+    text = std::move(*read);
+    mode = static_cast<unsigned>(st.st_mode & 07777);
+    return true;
+}
+
+// Writes `text` to a file of a new name beside `path`, created here (so never a link or a file
+// someone else put there) and synced, then renames it to `path`. Without `mode` the file was not
+// there: it is put in place only if it still is not, so a file that only seemed absent survives.
+bool ReplaceFile(const std::string& path, const std::string& text, std::optional<unsigned> mode, std::string& why) {
+    static unsigned made = 0;
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tmp = path + ".new-" + std::to_string(getpid()) + "-" + std::to_string(++made);
+        fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        why = "cannot create " + tmp + " (" + std::strerror(errno) + ")";
+        return false;
+    }
+    int error = 0;
+    if (mode && fchmod(fd, static_cast<mode_t>(*mode)) != 0) error = errno;
+    for (size_t done = 0; !error && done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) error = n < 0 ? errno : ENOSPC;
+        else done += static_cast<size_t>(n);
+    }
+    if (!error && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && !error) error = errno;
+    if (error) {
+        why = "cannot write " + tmp + " (" + std::strerror(error) + ")";
+        unlink(tmp.c_str());
+        return false;
+    }
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if (!mode) {
+        if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return true;
+        if (errno != EINVAL && errno != ENOSYS) {  // EINVAL: a file system without it, renamed below
+            why = "cannot create " + path + " (" + std::strerror(errno) + ")";
+            unlink(tmp.c_str());
+            return false;
+        }
+    }
+#endif
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = "cannot replace " + path + " (" + std::strerror(errno) + ")";
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -157,6 +235,11 @@ bool Config::IsValid(ConfigType type, const std::string& value, std::string& why
                 }
             return true;
         case ConfigType::Url: {
+            if (value.size() > kMaxUrlBytes) {
+                why = Shown(value) + " is " + std::to_string(value.size()) + " characters long (an address may have " +
+                      std::to_string(kMaxUrlBytes) + " at most)";
+                return false;
+            }
             std::string l = Lower(value);
             size_t rest = l.rfind("https://", 0) == 0 ? 8 : l.rfind("http://", 0) == 0 ? 7 : 0;
             if (rest == 0) {
@@ -261,8 +344,12 @@ int Config::LoadText(const std::string& text, const std::string& source) {
 bool Config::LoadFile(const std::string& path, bool mustExist) {
     std::error_code ec;
     auto st = std::filesystem::status(path, ec);
-    if (!std::filesystem::exists(st)) {
+    if (st.type() == std::filesystem::file_type::not_found) {
         if (mustExist) Report(path + ": file not found; using built-in defaults");
+        return false;
+    }
+    if (ec) {
+        Report(path + ": cannot be read (" + ec.message() + "); ignored");
         return false;
     }
     if (!std::filesystem::is_regular_file(st)) {
@@ -299,8 +386,8 @@ bool Config::GetBool(const std::string& section, const std::string& name) const 
 }
 
 // Rewrites the user's file line by line: the key's line in its section is replaced, or the key is
-// added at the end of its section (a new section at the end of the file). Written to a temporary
-// file first and renamed over the old one, so a failed write leaves the old file whole.
+// added at the end of its section (a new section at the end of the file). The file is read again
+// first, so a change made to it meanwhile is kept, and one that cannot be read is not touched.
 bool Config::SetUserValue(const std::string& section, const std::string& name, const std::string& value) {
     Entry* e = Find(section, name);
     std::string why;
@@ -310,14 +397,20 @@ bool Config::SetUserValue(const std::string& section, const std::string& name, c
     }
     e->value = value;
     if (userFile_.empty()) return false;
+    auto notSaved = [&](const std::string& problem) {
+        Log::Warning("config: " + problem + "; [" + section + "] " + name + " holds for this run only");
+        return false;
+    };
+    std::string text;
+    std::optional<unsigned> mode;
+    if (!ReadUserFile(userFile_, text, mode, why))
+        return notSaved(userFile_ + " cannot be read (" + why + ") and is left as it is");
     std::vector<std::string> lines;
-    if (auto text = Resources::ReadFile(userFile_, kMaxBytes, &why)) {
-        size_t pos = 0;
-        while (pos < text->size()) {
-            size_t nl = text->find('\n', pos);
-            lines.push_back(text->substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
-            pos = nl == std::string::npos ? text->size() : nl + 1;
-        }
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        lines.push_back(text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos));
+        pos = nl == std::string::npos ? text.size() : nl + 1;
     }
     std::string current, line = name + " = " + value;
     int sectionEnd = -1;
@@ -335,26 +428,9 @@ bool Config::SetUserValue(const std::string& section, const std::string& name, c
     }
     if (!done && sectionEnd >= 0) lines.insert(lines.begin() + sectionEnd + 1, line);
     else if (!done) lines.insert(lines.end(), {"[" + section + "]", line});
-    std::string tmp = userFile_ + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        for (const std::string& l : lines) out << l << '\n';
-        out.flush();
-        if (!out) {
-            Log::Warning("config: cannot write " + tmp + "; [" + section + "] " + name + " holds for this run only");
-            std::error_code ignored;
-            std::filesystem::remove(tmp, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, userFile_, ec);
-    if (ec) {
-        Log::Warning("config: cannot replace " + userFile_ + " (" + ec.message() + "); [" + section + "] " + name +
-                     " holds for this run only");
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    if (!ReplaceFile(userFile_, out, mode, why)) return notSaved(why);
     return true;
 }
 

@@ -37,6 +37,8 @@ class Config {
 public:
     static constexpr const char* kFileName = "castlerun.ini";
     static constexpr size_t kMaxBytes = 4u << 20;  // a larger file is not read
+    // A longer address is refused: browsers and the system's opener do not take it whole.
+    static constexpr size_t kMaxUrlBytes = 2048;
 
     explicit Config(std::vector<ConfigKey> keys);
     Config(const Config&) = default;
@@ -66,8 +68,10 @@ public:
     bool GetBool(const std::string& section, const std::string& name) const;
 
     // Sets a key and writes it into the user's file (the data folder's castlerun.ini, where
-    // LoadForGame looked), keeping the file's other lines. A bad value changes nothing; without a
-    // data folder the value holds for this run only. Returns false (and logs why) if not saved.
+    // LoadForGame looked), keeping the file's other lines. A bad value changes nothing. Without a
+    // data folder, or when the file is there but cannot be read right now (an I/O error, larger
+    // than kMaxBytes, not a regular file), the value holds for this run only and the file is left
+    // as it is. Returns false (and logs why) if not saved.
     bool SetUserValue(const std::string& section, const std::string& name, const std::string& value);
     const std::string& userFile() const { return userFile_; }
 
