@@ -49,6 +49,9 @@ TEST(CommandLineTest, GoodFlags) {
         // The later value wins, so `make run ARGS="--frames 10"` overrides its default.
         {{"--headless", "--frames", "600", "--frames", "10"}, [](const CommandLine& o) { return o.frames == 10; }},
         {{"--data-dir=-odd-name"}, [](const CommandLine& o) { return o.dataDir == "-odd-name"; }},
+        {{"--size", "412x915", "--touch"}, [](const CommandLine& o) { return o.width == 412 && o.height == 915 && o.touch; }},
+        {{"--size=2400X1080"}, [](const CommandLine& o) { return o.width == 2400 && o.height == 1080; }},
+        {{}, [](const CommandLine& o) { return o.width == 0 && o.height == 0; }},
     };
     for (const GoodCase& c : cases) {
         std::string joined;
@@ -91,6 +94,12 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
         {{"--screenshot", ".png"}, "--screenshot"},
         {{"--check-map"}, "--check-map needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--size", "915"}, "--size: \"915\" is not WIDTHxHEIGHT"},
+        {{"--size", "915x"}, "--size: \"915x\": width and height"},
+        {{"--size", "0x412"}, "--size: \"0x412\""},
+        {{"--size", "915x-412"}, "--size"},
+        {{"--size", "99999x412"}, "--size: \"99999x412\""},
+        {{"--size"}, "--size needs a value (WxH)"},
     };
     for (const BadCase& c : cases) {
         std::string joined;
@@ -105,7 +114,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
-                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--help",
+                             "--record FILE", "--screenshot FILE.png", "--size WxH", "--touch", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--help",
                              "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }

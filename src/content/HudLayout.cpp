@@ -9,10 +9,14 @@
 #include "platform/core/StateReport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGraphic.h"
 #include "ui/OpenGame.h"
+#include "ui/TouchButtons.h"
 #include "ui/UIManager.h"
 
 namespace game::content {
@@ -100,6 +104,28 @@ void BuildIntro(engine::Scene& scene) {
 }
 
 void RegisterHudReport() {
+    // What the main camera shows, in world units; `top` is the upper edge's y.
+    engine::StateReport::Add("view", [](engine::JsonWriter& w) {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera) {
+            w.Null();
+            return;
+        }
+        engine::Rect r = camera->ViewRect();
+        w.BeginObject().Field("left", r.x).Field("top", r.y + r.height).Field("width", r.width);
+        w.Field("height", r.height).EndObject();
+    });
+    // The touch buttons as laid out for this screen, shown or not, in fractions of the screen.
+    engine::StateReport::Add("touch", [](engine::JsonWriter& w) {
+        auto& touch = engine::Engine::Current().GetSystem<engine::VirtualInput>().touch();
+        TouchButtons::LayOut(touch, engine::Screen::width(), engine::Screen::height());
+        w.BeginArray();
+        for (const engine::TouchZone& z : touch.zones()) {
+            w.BeginObject().Field("name", z.id).Field("left", z.rect.x).Field("top", z.rect.y);
+            w.Field("width", z.rect.width).Field("height", z.rect.height).EndObject();
+        }
+        w.EndArray();
+    });
     engine::StateReport::Add("timer", [](engine::JsonWriter& w) {
         if (UIManager* hud = UIManager::Current()) w.Double(hud->currentTimer);
         else w.Null();
