@@ -51,6 +51,9 @@ TEST(CommandLineTest, GoodFlags) {
         {{"--data-dir=-odd-name"}, [](const CommandLine& o) { return o.dataDir == "-odd-name"; }},
         {{"--map", "mine.tmx"}, [](const CommandLine& o) { return o.mapFile == "mine.tmx" && !o.realSave; }},
         {{"--real-save", "--map", "mine.tmx"}, [](const CommandLine& o) { return o.realSave; }},
+        {{"--size", "412x915", "--touch"}, [](const CommandLine& o) { return o.width == 412 && o.height == 915 && o.touch; }},
+        {{"--size=2400X1080"}, [](const CommandLine& o) { return o.width == 2400 && o.height == 1080; }},
+        {{}, [](const CommandLine& o) { return o.width == 0 && o.height == 0; }},
     };
     for (const GoodCase& c : cases) {
         std::string joined;
@@ -94,6 +97,12 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
         {{"--check-map"}, "--check-map needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--real-save", "--level", "2"}, "--real-save works only with --map"},
+        {{"--size", "915"}, "--size: \"915\" is not WIDTHxHEIGHT"},
+        {{"--size", "915x"}, "--size: \"915x\": width and height"},
+        {{"--size", "0x412"}, "--size: \"0x412\""},
+        {{"--size", "915x-412"}, "--size"},
+        {{"--size", "99999x412"}, "--size: \"99999x412\""},
+        {{"--size"}, "--size needs a value (WxH)"},
     };
     for (const BadCase& c : cases) {
         std::string joined;
@@ -108,8 +117,8 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
     for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
-                             "--record FILE", "--screenshot FILE.png", "--fps", "--check-map FILE.tmx", "--map FILE.tmx", "--real-save",
-                             "--help", "--version"})
+                             "--record FILE", "--screenshot FILE.png", "--size WxH", "--touch", "--fps", "--check-map FILE.tmx",
+                             "--map FILE.tmx", "--real-save", "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
 }
 

@@ -77,7 +77,8 @@ TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
     input.SetAxis("Horizontal", 1);
     Transform& body = player->transform();
     Transform& view = camera->transform();
-    ASSERT_TRUE(FramesUntil([&] { return body.position().x > view.position().x + 0.5f; }));
+    float viewStart = view.position().x;
+    ASSERT_TRUE(FramesUntil([&] { return body.position().x > viewStart + 0.5f && view.position().x > viewStart; }));
     Frames(20);  // the view follows at a steady pace
     float lastBody = -1e9f, lastView = -1e9f;
     for (int i = 0; i < 40; ++i) {

@@ -180,7 +180,7 @@ TEST_F(RenderTest, NegativeScaleMirrorsAndHalfAlphaBlends) {
 }
 
 TEST_F(RenderTest, LetterboxBarsStayBlackAndUiDrawsAboveTheWorld) {
-    Display wide(DisplayOptions{.headless = true, .width = 400, .height = 180});  // bars of 40 px each side
+    Display wide(DisplayOptions{.headless = true, .width = 400, .height = 180, .aspect = 16.0f / 9.0f});  // bars of 40 px each side
     Renderer wideRenderer(wide);
     AddSprite({1, 0, 0, 1}, {0, 0, 0}, 100);
     GameObject* canvas = engine.scene().CreateObject("Canvas");

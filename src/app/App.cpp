@@ -21,6 +21,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Display.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screen.h"
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
@@ -58,7 +59,8 @@ bool SetUpInput(engine::Engine& engine, const CommandLine& options) {
 // A headless run draws only the frame it is asked to save. With --fps it shows the frame time
 // measured: the mean step of the frames run (`stepSeconds`) plus drawing this frame.
 bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path, bool showFps, double stepSeconds) {
-    engine::Display display(engine::DisplayOptions{.headless = true, .width = 1280, .height = 720, .showFps = showFps});
+    engine::Display display(engine::DisplayOptions{
+        .headless = true, .width = engine::Screen::width(), .height = engine::Screen::height(), .showFps = showFps});
     if (!display.ok()) {
         engine::Log::Error("--screenshot: no offscreen renderer: " + display.error());
         return false;
@@ -139,6 +141,8 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
 
     int code = 0;
     {
+        // A headless run is as big as it is told (a phone upright or sideways); a window starts so.
+        engine::Screen::SetSize(options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720);
         engine::EngineOptions engineOptions;
         engineOptions.seed = options.seed;
         engineOptions.headless = options.headless;
@@ -152,6 +156,7 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             return 1;
         }
         if (!SetUpInput(engine, options)) return 2;
+        if (options.touch) engine.GetSystem<engine::VirtualInput>().touch().Show();
         // The player's options from the config file: his keys, and the window as he left it.
         game::OptionsPanel::ApplyKeySettings(engine.GetSystem<engine::VirtualInput>(), config);
         engine.GetSystem<engine::WindowControl>().Report(config.GetBool("display", "fullscreen"));

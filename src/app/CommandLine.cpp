@@ -82,6 +82,24 @@ Apply Path(std::string CommandLine::*field, const char* extension = nullptr) {
     };
 }
 
+// WIDTHxHEIGHT in pixels, each 16 to 16384 (a phone upright is 412x915).
+bool ParseSize(CommandLine& o, const std::string& v, std::string& why) {
+    size_t x = v.find_first_of("xX");
+    if (x == std::string::npos) {
+        why = "\"" + Printable(v) + "\" is not WIDTHxHEIGHT (for example 915x412)";
+        return false;
+    }
+    uint64_t w = 0, h = 0;
+    std::string part;
+    if (!ParseUnsigned(v.substr(0, x), 16, 16384, w, part) || !ParseUnsigned(v.substr(x + 1), 16, 16384, h, part)) {
+        why = "\"" + Printable(v) + "\": width and height must be whole numbers of pixels from 16 to 16384";
+        return false;
+    }
+    o.width = static_cast<int>(w);
+    o.height = static_cast<int>(h);
+    return true;
+}
+
 const std::vector<Flag>& Flags() {
     static const std::vector<Flag> flags = {
         {"--headless", nullptr, "no window, no audio, fixed frame time of 1/60 s; repeatable for a given seed",
@@ -100,6 +118,8 @@ const std::vector<Flag>& Flags() {
          Path(&CommandLine::inputFile)},
         {"--record", "FILE", "write what the player did as an input script", Path(&CommandLine::recordFile)},
         {"--screenshot", "FILE.png", "save the last frame as a PNG", Path(&CommandLine::screenshotFile, ".png")},
+        {"--size", "WxH", "the screen's size in pixels, headless too (default 1280x720)", ParseSize},
+        {"--touch", nullptr, "show the touch buttons from the start, as on a touch screen", Switch(&CommandLine::touch)},
         {"--fps", nullptr, "show the frame time", Switch(&CommandLine::fps)},
         {"--check-map", "FILE.tmx", "check a level map and print its facts as JSON", Path(&CommandLine::checkMap)},
         {"--map", "FILE.tmx",

@@ -16,7 +16,9 @@ struct CommandLine {
     std::string inputFile;
     std::string recordFile;
     std::string screenshotFile;
+    int width = 0, height = 0;  // --size: the screen in pixels (0: the window's default, 1280 x 720)
     bool fps = false;
+    bool touch = false;  // show the touch buttons from the start, as on a touch screen
     std::string checkMap;
     std::string mapFile;  // play this map file as the level
     bool realSave = false;  // with mapFile: on the saved progress itself, not on a copy

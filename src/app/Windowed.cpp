@@ -38,6 +38,10 @@ bool RunWindowed(engine::Engine& engine, const CommandLine& options, std::string
     }
     engine::DisplayOptions displayOptions;
     displayOptions.showFps = options.fps;
+    if (options.width > 0) {
+        displayOptions.width = options.width;
+        displayOptions.height = options.height;
+    }
     displayOptions.fullscreen = engine::Config::Instance().GetBool("display", "fullscreen");
     engine::Display display(displayOptions);
     auto& window = engine.GetSystem<engine::WindowControl>();

@@ -37,14 +37,15 @@ void InstallGameTables() {
         {"Escape", "Pause"},        {"P", "Pause"},
     };
     input.pad = {{"a", "Jump"}, {"x", "Run"}, {"b", "Fire"}, {"start", "Pause"}, {"dpdown", "Down"}};
-    // Movement at the lower left, actions at the lower right, thumb-sized on a landscape phone.
+    // Movement at the lower left, actions at the lower right, under the main ground of a 16:9
+    // screen held sideways; TouchButtons lays them out for the screen it finds.
     input.touchZones = {
-        {"left", {0.02f, 0.70f, 0.11f, 0.26f}, "Horizontal", -1, "", false},
-        {"right", {0.15f, 0.70f, 0.11f, 0.26f}, "Horizontal", 1, "", false},
-        {"down", {0.28f, 0.78f, 0.08f, 0.18f}, "Vertical", -1, "Down", false},
-        {"fire", {0.61f, 0.78f, 0.09f, 0.18f}, "", 0, "Fire", false},
-        {"run", {0.72f, 0.70f, 0.12f, 0.26f}, "", 0, "Run", false},
-        {"jump", {0.86f, 0.70f, 0.12f, 0.26f}, "", 0, "Jump", false},
+        {"left", {0.016f, 0.792f, 0.109f, 0.194f}, "Horizontal", -1, "", false},
+        {"right", {0.136f, 0.792f, 0.109f, 0.194f}, "Horizontal", 1, "", false},
+        {"down", {0.256f, 0.831f, 0.088f, 0.156f}, "Vertical", -1, "Down", false},
+        {"fire", {0.656f, 0.831f, 0.088f, 0.156f}, "", 0, "Fire", false},
+        {"run", {0.755f, 0.792f, 0.109f, 0.194f}, "", 0, "Run", false},
+        {"jump", {0.875f, 0.792f, 0.109f, 0.194f}, "", 0, "Jump", false},
     };
     engine::InputTable::Install(std::move(input));
 }

@@ -80,7 +80,7 @@ engine::GameObject* BuildCamera(engine::Scene& scene) {
     box->SetEnabled(false);
     o->AddComponent<CameraController>();
     // The first view starts at the level's left edge.
-    float halfWidth = kOrthographicSize * engine::Screen::aspect();
+    float halfWidth = kOrthographicSize * camera->aspect();
     o->transform().SetPosition({halfWidth, kCameraY, kCameraZ});
 
     BuildBackground(scene, *o);

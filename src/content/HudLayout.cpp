@@ -9,10 +9,15 @@
 #include "platform/core/StateReport.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/VirtualInput.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGraphic.h"
 #include "ui/OpenGame.h"
+#include "ui/TouchButtons.h"
 #include "ui/UIManager.h"
 
 namespace game::content {
@@ -32,6 +37,8 @@ const engine::Vector2 kRowLeft{-150, -300}, kRowMiddle{0, -300}, kRowRight{150, 
 
 void BuildHud(engine::Scene& scene) {
     engine::GameObject* canvas = ScreenCanvas(scene, "HUD", kHudOrder);
+    // Laid out to fit 720 units wide, so it keeps its size on a phone held upright.
+    canvas->GetComponent<engine::Canvas>()->turnInPortrait = true;
     auto* hud = canvas->AddComponent<UIManager>();
     hud->timeMax = kTimeMax;
     hud->coinToRetrieve = kCoinToRetrieve;
@@ -42,8 +49,8 @@ void BuildHud(engine::Scene& scene) {
     Picture(canvas, "CoinIcon", "coin_icon", {230, kRowY}, {44, 44}, kTopLeft);
     hud->coinValueText = OverTheLevel(Label(canvas, "Coins", "0", 40, {318, kRowY}, {120, 48}, kTopLeft));
     hud->coinValueText->alignment = engine::TextAnchor::MiddleLeft;
-    Picture(canvas, "ClockIcon", "clock_icon", {-60, kRowY}, {44, 44}, kTop);
-    hud->timerText = OverTheLevel(Label(canvas, "Timer", "0", 40, {20, kRowY}, {120, 48}, kTop));
+    Picture(canvas, "ClockIcon", "clock_icon", {10, kRowY}, {44, 44}, kTop);
+    hud->timerText = OverTheLevel(Label(canvas, "Timer", "0", 40, {90, kRowY}, {120, 48}, kTop));
     // Its keys are the pause key and Start; the d-pad walks and A jumps.
     Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight).keyFocus =
         false;
@@ -83,6 +90,7 @@ void BuildHud(engine::Scene& scene) {
 
 void BuildIntro(engine::Scene& scene) {
     engine::GameObject* canvas = ScreenCanvas(scene, "Intro", kIntroOrder);
+    canvas->GetComponent<engine::Canvas>()->turnInPortrait = true;
     auto* intro = canvas->AddComponent<OpenGame>();
     intro->_time = 0.5f;
     auto curtain = [&](const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
@@ -96,10 +104,32 @@ void BuildIntro(engine::Scene& scene) {
     };
     intro->_top = curtain("Top", {0, 0.5f}, {1, 1});
     intro->_bottom = curtain("Bottom", {0, 0}, {1, 0.5f});
-    intro->levelText = Label(canvas, "LevelText", "", 64, {0, 0}, {1000, 90}, {0.5f, 0.5f}, false);
+    intro->levelText = Label(canvas, "LevelText", "", 64, {0, 0}, {700, 90}, {0.5f, 0.5f}, false);
 }
 
 void RegisterHudReport() {
+    // What the main camera shows, in world units; `top` is the upper edge's y.
+    engine::StateReport::Add("view", [](engine::JsonWriter& w) {
+        engine::Camera* camera = engine::Camera::main();
+        if (!camera) {
+            w.Null();
+            return;
+        }
+        engine::Rect r = camera->ViewRect();
+        w.BeginObject().Field("left", r.x).Field("top", r.y + r.height).Field("width", r.width);
+        w.Field("height", r.height).EndObject();
+    });
+    // The touch buttons as laid out for this screen, shown or not, in fractions of the screen.
+    engine::StateReport::Add("touch", [](engine::JsonWriter& w) {
+        auto& touch = engine::Engine::Current().GetSystem<engine::VirtualInput>().touch();
+        TouchButtons::LayOut(touch, engine::Screen::width(), engine::Screen::height());
+        w.BeginArray();
+        for (const engine::TouchZone& z : touch.zones()) {
+            w.BeginObject().Field("name", z.id).Field("left", z.rect.x).Field("top", z.rect.y);
+            w.Field("width", z.rect.width).Field("height", z.rect.height).EndObject();
+        }
+        w.EndArray();
+    });
     engine::StateReport::Add("timer", [](engine::JsonWriter& w) {
         if (UIManager* hud = UIManager::Current()) w.Double(hud->currentTimer);
         else w.Null();

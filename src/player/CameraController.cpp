@@ -4,6 +4,7 @@
 
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Camera.h"
 #include "common/GameManager.h"
@@ -12,6 +13,11 @@ namespace game {
 
 void CameraController::Awake() {
     GameManager::_camera = this;
+    MeasureView();
+    instance_ = this;
+}
+
+void CameraController::MeasureView() {
     engine::Camera* camera = GetComponent<engine::Camera>();
     if (!camera) camera = engine::Camera::main();
     float width = camera ? 2 * camera->aspect() * camera->orthographicSize : 0;
@@ -24,7 +30,6 @@ void CameraController::Awake() {
     } else {
         CameraBounds = Bounds::FromCenterSize(at, {width, kBoundsHeight, 0});
     }
-    instance_ = this;
 }
 
 Bounds CameraController::ViewBounds() const {
@@ -35,7 +40,10 @@ Bounds CameraController::ViewBounds() const {
 
 void CameraController::Start() {
     _target = scene().FindWithTag("Player");
-    if (engine::GameObject* target = _target.get()) _offsetZ = transform().position().z - target->transform().position().z;
+    if (engine::GameObject* target = _target.get()) {
+        _offsetZ = transform().position().z - target->transform().position().z;
+        _targetMotor = target->GetComponent<engine::CharacterMotor>();
+    }
     FollowsPlayer = true;
 }
 
@@ -59,6 +67,10 @@ engine::Vector3 CameraController::SmoothDamp(engine::Vector3 current, engine::Ve
 }
 
 void CameraController::FixedUpdate() {
+    // A resized window or a turned phone changes the view's width; W is the view as it is now.
+    if (const engine::Camera* camera = GetComponent<engine::Camera>();
+        camera && camera->viewWidth() != ViewWidth())
+        MeasureView();
     float w = ViewWidth();
     engine::Vector3 at = transform().position();
     if (LevelLoad* level = GameManager::_levelLoad.get()) {
@@ -68,13 +80,24 @@ void CameraController::FixedUpdate() {
     if (!FollowsPlayer) return;
     engine::GameObject* target = _target.get();
     if (!target) return;
-    engine::Vector3 p = target->transform().position();
-    engine::Vector3 goal{p.x, p.y, p.z + _offsetZ};
-    if (goal.x < at.x) return;  // never back to the left
     float dt = scene().engine().time().fixedDeltaTime();
+    UpdateLead(dt);
+    engine::Vector3 p = target->transform().position();
+    engine::Vector3 goal{p.x + _lead, p.y, p.z + _offsetZ};
+    if (goal.x < at.x) return;  // never back to the left
     engine::Vector3 smoothed = SmoothDamp(at, goal, _currentVelocity, CameraSpeed, dt);
     // The height is the scene's: only x and the depth distance follow the player.
-    transform().SetPosition({smoothed.x, at.y, smoothed.z});
+    transform().SetPosition({std::max(smoothed.x, at.x), at.y, smoothed.z});
+}
+
+void CameraController::UpdateLead(float dt) {
+    const engine::CharacterMotor* motor = _targetMotor.get();
+    float speed = motor ? std::max(0.0f, motor->Speed().x) : 0;
+    // The ease trails a steady run by speed x CameraSpeed; the lead makes that up and adds
+    // LeadSeconds of the run on top, so the view runs ahead of the character.
+    float wanted = speed * (CameraSpeed + LeadSeconds);
+    engine::Vector3 lead{_lead, 0, 0};
+    _lead = SmoothDamp(lead, {wanted, 0, 0}, _leadVelocity, CameraSpeed, dt).x;
 }
 
 }  // namespace game

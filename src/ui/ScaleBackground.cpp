@@ -2,20 +2,25 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
-#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
 
 namespace game {
+
+void ScaleBackground::Update() {
+    engine::Camera* camera = engine::Camera::main();
+    if (camera && camera->viewWidth() != measuredWidth_) Resize();
+}
 
 void ScaleBackground::Resize() {
     auto* renderer = GetComponent<engine::SpriteRenderer>();
     engine::Camera* camera = engine::Camera::main();
     if (!renderer || !camera) return;
+    measuredWidth_ = camera->viewWidth();
     transform().SetLocalScale({1, 1, 1});
     engine::Vector2 size = renderer->sprite.size();
     if (size.x <= 0 || size.y <= 0) return;  // no picture to measure
-    float viewHeight = 2 * camera->orthographicSize;
-    float viewWidth = viewHeight / static_cast<float>(engine::Screen::height()) * static_cast<float>(engine::Screen::width());
+    float viewHeight = camera->viewHeight();
+    float viewWidth = camera->viewWidth();
     transform().SetLocalScale({viewWidth / size.x + delta, viewHeight / size.y + delta, 1});
 }
 

@@ -5,31 +5,101 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/VirtualInput.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SpriteSheet.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIGraphic.h"
 
 namespace game {
 
+namespace {
+
+struct PixelBox {
+    float x, y, size;
+};
+
+// Sizes in pixels of the two kinds of button, the margin to the screen's edges and the gap between
+// buttons. Landscape: in map rows (3.5 rows is 12 mm on a 6-inch 20:9 phone held sideways, the
+// small ones 2.8 rows, 9.7 mm). Upright: in screen widths (a fifth of the width, 12.5 mm there).
+struct Sizes {
+    float big, small, margin, gap;
+};
+
+}  // namespace
+
+void TouchButtons::LayOut(engine::TouchControls& touch, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    float W = static_cast<float>(w), H = static_cast<float>(h);
+    float pictureH = static_cast<float>(engine::Screen::PictureHeight(w, h));
+    float row = pictureH / kMapRows;
+    Sizes upright{0.2f * W, 0.16f * W, 0.03f * W, 0.03f * W};
+    // Two rows of buttons in the band under the picture, when the band holds them.
+    bool band = H - pictureH >= 2 * upright.margin + upright.big + upright.gap + upright.small;
+    PixelBox left, right, down, fire, run, jump;
+    if (band) {
+        const Sizes& s = upright;
+        float lower = H - s.margin - s.big, upper = lower - s.gap - s.small;
+        left = {s.margin, lower, s.big};
+        right = {s.margin + s.big + s.gap, lower, s.big};
+        jump = {W - s.margin - s.big, lower, s.big};
+        run = {W - s.margin - 2 * s.big - s.gap, lower, s.big};
+        // Each small button above the gap between its two big ones, in reach of the same thumb.
+        down = {s.margin + s.big + s.gap / 2 - s.small / 2, upper, s.small};
+        fire = {W - s.margin - s.big - s.gap / 2 - s.small / 2, upper, s.small};
+    } else {
+        Sizes s{3.5f * row, 2.8f * row, 0.5f * row, 0.35f * row};
+        float bottom = pictureH - 0.25f * row;  // all sit on one line near the picture's bottom
+        float bigTop = bottom - s.big, smallTop = bottom - s.small;
+        left = {s.margin, bigTop, s.big};
+        right = {s.margin + s.big + s.gap, bigTop, s.big};
+        down = {s.margin + 2 * s.big + 2 * s.gap, smallTop, s.small};
+        jump = {W - s.margin - s.big, bigTop, s.big};
+        run = {W - s.margin - 2 * s.big - s.gap, bigTop, s.big};
+        fire = {W - s.margin - 2 * s.big - 2 * s.gap - s.small, smallTop, s.small};
+    }
+    auto place = [&](const char* id, PixelBox b) { touch.SetZoneRect(id, {b.x / W, b.y / H, b.size / W, b.size / H}); };
+    place("left", left);
+    place("right", right);
+    place("down", down);
+    place("fire", fire);
+    place("run", run);
+    place("jump", jump);
+}
+
 void TouchButtons::Awake() {
     auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
     auto sheet = engine::SpriteSheet::Load(scene().engine().resources().Path("ui/ui"));
     for (const engine::TouchZone& zone : touch.zones()) {
         engine::GameObject* button = scene().CreateObject("touch_" + zone.id, &gameObject());
-        auto* rect = button->AddComponent<engine::RectTransform>();
-        // Zones are normalised with the origin at the top-left; the canvas has it at the bottom-left.
-        rect->Anchor({zone.rect.x, 1 - zone.rect.y - zone.rect.height},
-                     {zone.rect.x + zone.rect.width, 1 - zone.rect.y});
-        rect->sizeDelta = {0, 0};
+        button->AddComponent<engine::RectTransform>();
         auto* image = button->AddComponent<engine::UIImage>();
         image->raycastTarget = false;  // fingers reach the zones through the input module
         image->preserveAspect = true;
         if (sheet && sheet->Has("touch_" + zone.id)) image->sprite = sheet->Get("touch_" + zone.id);
         images_.emplace_back(image);
     }
+    Place();
+}
+
+void TouchButtons::Place() {
+    auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
+    laidOutW_ = engine::Screen::width();
+    laidOutH_ = engine::Screen::height();
+    LayOut(touch, laidOutW_, laidOutH_);
+    const auto& zones = touch.zones();
+    for (size_t i = 0; i < images_.size() && i < zones.size(); ++i) {
+        engine::UIImage* image = images_[i].get();
+        auto* rect = image ? image->gameObject().GetComponent<engine::RectTransform>() : nullptr;
+        if (!rect) continue;
+        // Zones are normalised with the origin at the top-left; the canvas has it at the bottom-left.
+        const engine::Rect& r = zones[i].rect;
+        rect->Anchor({r.x, 1 - r.y - r.height}, {r.x + r.width, 1 - r.y});
+        rect->sizeDelta = {0, 0};
+    }
 }
 
 void TouchButtons::Update() {
+    if (engine::Screen::width() != laidOutW_ || engine::Screen::height() != laidOutH_) Place();
     auto& touch = scene().engine().GetSystem<engine::VirtualInput>().touch();
     const auto& zones = touch.zones();
     for (size_t i = 0; i < images_.size() && i < zones.size(); ++i)

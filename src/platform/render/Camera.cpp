@@ -13,11 +13,11 @@ Camera* Camera::main() {
 
 void Camera::Awake() { scene().engine().GetSystem<RenderWorld>().AddCamera(this); }
 
-float Camera::aspect() const { return Screen::aspect(); }
+float Camera::aspect() const { return Screen::pictureAspect(); }
 
 float Camera::PixelsPerUnit() const {
     float size = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
-    return Screen::height() / (2 * size);
+    return Screen::pictureHeight() / (2 * size);
 }
 
 Rect Camera::ViewRect() const {
@@ -29,13 +29,13 @@ Rect Camera::ViewRect() const {
 Vector2 Camera::WorldToScreen(Vector3 world) const {
     Vector3 p = transform().position();
     float ppu = PixelsPerUnit();
-    return {(world.x - p.x) * ppu + Screen::width() / 2.0f, (world.y - p.y) * ppu + Screen::height() / 2.0f};
+    return {(world.x - p.x) * ppu + Screen::width() / 2.0f, (world.y - p.y) * ppu + Screen::pictureHeight() / 2.0f};
 }
 
 Vector3 Camera::ScreenToWorld(Vector2 screen) const {
     Vector3 p = transform().position();
     float ppu = PixelsPerUnit();
-    return {(screen.x - Screen::width() / 2.0f) / ppu + p.x, (screen.y - Screen::height() / 2.0f) / ppu + p.y, 0};
+    return {(screen.x - Screen::width() / 2.0f) / ppu + p.x, (screen.y - Screen::pictureHeight() / 2.0f) / ppu + p.y, 0};
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Orthographic 2D camera: shows orthographicSize world units above and below its position.
-// Screen points are pixels of the game view with the origin at the bottom-left, y up.
+// Screen points are pixels of the world's picture (Screen::pictureHeight) with the origin at its
+// bottom-left, y up.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -14,7 +15,7 @@ public:
     // The first active camera of the running engine's scene, or null.
     static Camera* main();
 
-    float aspect() const;     // screen width / height
+    float aspect() const;     // the picture's width / height
     float viewHeight() const { return 2 * orthographicSize; }
     float viewWidth() const { return viewHeight() * aspect(); }
     Rect ViewRect() const;    // the world rectangle in view

@@ -20,7 +20,7 @@ namespace engine {
 struct DisplayOptions {
     bool headless = false;           // offscreen software surface, no window, no display needed
     int width = 1280, height = 720;  // window / surface size in pixels
-    float aspect = 16.0f / 9.0f;     // the game's aspect (letterbox); 0 = follow the window
+    float aspect = 0;                // > 0: letterbox the view to this aspect; 0: the view is the window
     bool fullscreen = false;
     bool vsync = true;
     bool showFps = false;            // frame-rate overlay (F3 toggles it too)
@@ -64,7 +64,8 @@ public:
     void ToggleFullscreen();
     bool fullscreen() const;
 
-    // The letterboxed game view in window pixels (top-left origin) and the window size.
+    // The game view (the whole window unless letterboxed) in window pixels (top-left origin) and the
+    // window size.
     PixelRect viewport() const;
     void OutputSize(int& w, int& h) const;
     void WindowSize(int& w, int& h) const;  // in event coordinates (differs on high-DPI screens)

@@ -434,16 +434,19 @@ void Renderer::Render(Scene& scene) {
     PixelRect vp = display_.viewport();
     if (vp.w <= 0 || vp.h <= 0) return;
     Screen::SetSize(vp.w, vp.h);
+    // The world's picture: the view's top part on a tall screen, else all of it.
+    PixelRect picture{vp.x, vp.y, vp.w, Screen::PictureHeight(vp.w, vp.h)};
+    bool pictureIsView = picture.h == vp.h;
 
-    // Letterbox bars, then the view. A camera fills the whole view itself, so the clear is only
-    // needed for bars or when nothing else fills the view.
+    // Letterbox bars and the band below the picture, then the view. A camera fills its picture
+    // itself, so the clear is only needed for those or when nothing else fills the view.
     Camera* cam = world.MainCamera();
     SDL_RendererInfo info;
     bool software =
         softwareShortcuts && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     int outW = 0, outH = 0;
     display_.OutputSize(outW, outH);
-    bool viewFillsTarget = vp.x == 0 && vp.y == 0 && vp.w == outW && vp.h == outH;
+    bool viewFillsTarget = vp.x == 0 && vp.y == 0 && vp.w == outW && vp.h == outH && pictureIsView;
     SDL_RenderSetViewport(r, nullptr);
     SDL_RenderSetClipRect(r, nullptr);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
@@ -465,14 +468,16 @@ void Renderer::Render(Scene& scene) {
         return ctx;
     };
     SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderSetViewport(r, &view);
     SDL_Rect clip{0, 0, vp.w, vp.h};
-    SDL_RenderSetClipRect(r, &clip);
+    SDL_Rect pictureView{picture.x, picture.y, picture.w, picture.h};
+    SDL_Rect pictureClip{0, 0, picture.w, picture.h};
+    SDL_RenderSetViewport(r, &pictureView);
+    SDL_RenderSetClipRect(r, &pictureClip);
 
     // What the UI will paint over with solid colour (the intro's curtains): the backdrop is not
     // drawn there, and the world not at all while it is hidden whole.
     const DrawnArea* cover = nullptr;
-    if (cam && software && display_.backend().target()) {
+    if (cam && software && display_.backend().target() && pictureIsView) {
         uiCover_.Reset(vp.w, vp.h);
         for (Canvas* c : world.CanvasesInDrawOrder()) {
             UIDrawContext ctx = uiContext(*c);
@@ -488,8 +493,8 @@ void Renderer::Render(Scene& scene) {
         v.cx = p.x;
         v.cy = p.y;
         v.ppu = cam->PixelsPerUnit();
-        v.w = vp.w;
-        v.h = vp.h;
+        v.w = picture.w;
+        v.h = picture.h;
         v.world = cam->ViewRect();
         Vector3 actual = cam->transform().position();
         v.world.x += p.x - actual.x;
@@ -508,7 +513,7 @@ void Renderer::Render(Scene& scene) {
         });
         // The target still holds this renderer's last frame unless another drew on it or it was cleared.
         bool untouched = viewFillsTarget && display_.backend().lastDrawnBy == this;
-        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), vp, outW, outH,
+        WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), picture, outW, outH,
                        backdrop_, untouched);
         pass.SetBackground(ColorByte(bg.r), ColorByte(bg.g), ColorByte(bg.b));
         std::vector<TilemapLayer*> layers;
@@ -523,6 +528,8 @@ void Renderer::Render(Scene& scene) {
         pass.Finish();
     }
 
+    SDL_RenderSetViewport(r, &view);
+    SDL_RenderSetClipRect(r, &clip);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     SoftwareTarget uiTarget;
     if (software) uiTarget = SoftwareTarget(r, display_.backend().target(), vp);

@@ -1,6 +1,7 @@
 #include "platform/ui/Canvas.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/render/RenderWorld.h"
@@ -16,6 +17,7 @@ void Canvas::Awake() {
 float Canvas::ScaleFactor() const {
     float rw = referenceResolution.x > 1 ? referenceResolution.x : 1;
     float rh = referenceResolution.y > 1 ? referenceResolution.y : 1;
+    if (turnInPortrait && Screen::height() > Screen::width() && rw > rh) std::swap(rw, rh);
     float s = std::min(Screen::width() / rw, Screen::height() / rh);
     return s > 1e-4f ? s : 1e-4f;
 }

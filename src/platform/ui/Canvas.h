@@ -12,6 +12,9 @@ namespace engine {
 class Canvas : public Component {
 public:
     Vector2 referenceResolution{1280, 720};
+    // On a screen taller than wide the reference is taken turned (720 x 1280 for the default), so a
+    // layout that fits that narrower area keeps its size on a phone held upright.
+    bool turnInPortrait = false;
     int sortingOrder = 0;  // canvases draw in ascending order, ties in creation order
 
     float ScaleFactor() const;  // view pixels per canvas unit
