@@ -24,6 +24,7 @@
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/web/Browser.h"
 
 namespace app {
 
@@ -119,6 +120,7 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
     // The store outlives the engine: components may save while their scene is torn down.
     std::unique_ptr<engine::SettingsStore> store = engine::SettingsStore::Open(options.dataDir);
     engine::SettingsStore::SetInstance(store.get());
+    engine::browser::ShareSavedProgress();  // a browser's other tabs of the game write the same file
     engine::StateReport::Add("settings", [](engine::JsonWriter& w) {
         w.BeginObject();
         if (engine::SettingsStore::HasInstance())
