@@ -25,6 +25,7 @@
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/web/Browser.h"
 
 namespace app {
 
@@ -130,6 +131,7 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         store = std::move(copy);
     }
     engine::SettingsStore::SetInstance(store.get());
+    engine::browser::ShareSavedProgress();  // a browser's other tabs of the game write the same file
     engine::StateReport::Add("settings", [](engine::JsonWriter& w) {
         w.BeginObject();
         if (engine::SettingsStore::HasInstance())

@@ -153,6 +153,14 @@ LevelPanel* ShownPanel() {
 }  // namespace
 
 void RegisterHomeReport() {
+    // The options screen's fullscreen label as shown (null while the screen is closed).
+    engine::StateReport::Add("fullscreenLabel", [](engine::JsonWriter& w) {
+        HomeManager* home = HomeManager::Current();
+        OptionsPanel* options = home ? home->scene().FindComponent<OptionsPanel>() : nullptr;
+        engine::UIText* label = options ? options->fullscreenText.get() : nullptr;
+        if (label) w.String(label->text);
+        else w.Null();
+    });
     engine::StateReport::Add("page", [](engine::JsonWriter& w) {
         if (LevelPanel* panel = ShownPanel()) w.Int(panel->panelIndex + 1);
         else w.Null();

@@ -79,6 +79,11 @@ void OptionsPanel::DefaultKeys() {
     Refresh();
 }
 
+void OptionsPanel::Update() {
+    const char* shown = scene().engine().GetSystem<engine::WindowControl>().fullscreen() ? "ON" : "OFF";
+    if (engine::UIText* text = fullscreenText.get(); text && text->text != shown) text->text = shown;
+}
+
 void OptionsPanel::Refresh() {
     engine::Engine& engine = scene().engine();
     if (engine::UIText* text = fullscreenText.get())

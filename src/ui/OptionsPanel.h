@@ -25,6 +25,9 @@ public:
     std::map<std::string, engine::Ref<engine::UIText>> keyTexts;  // per button: its keys
 
     void OnEnable() override { Refresh(); }
+    // The label follows the window, which may change without a tap here (a browser grants a
+    // request late or not at all, and leaves full screen on its own).
+    void Update() override;
 
     // Buttons.
     void Show();

@@ -130,6 +130,25 @@ async function runUntilState(page, url, timeoutMs) {
   return JSON.parse(line);
 }
 
+// The game's state right now (the page prints it on request).
+async function stateNow(page) {
+  const from = page.console.length;
+  await page.evaluate('Module._castle_print_state()');
+  return JSON.parse(await page.waitForConsole(t => t.startsWith('{"scene"'), 5000, from));
+}
+
+// Polls the state until `test` passes; fails with the last state seen.
+async function waitForState(page, test, what, timeoutMs = 30000) {
+  let state = null;
+  const end = Date.now() + timeoutMs;
+  while (Date.now() < end) {
+    state = await stateNow(page).catch(() => null);
+    if (state && test(state)) return state;
+    await new Promise(r => setTimeout(r, 100));
+  }
+  fail(`${what}: the state stayed ${JSON.stringify(state)}`);
+}
+
 function median(values) {
   const sorted = values.slice().sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -200,6 +219,61 @@ async function main() {
     check(JSON.stringify(again.settings) === JSON.stringify(saved),
           `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
     check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // Two tabs of the game share the saved progress, and neither loses a key the other wrote. The
+    // first opens on a first visit and stands still (as a tab does behind another) with its copy
+    // of the empty store, and it hears no word of other tabs' changes (as when the word is still on
+    // its way); the second agrees to the terms, opens the levels and starts level 1. Then the first
+    // goes on: it agrees and switches the sound off, writing from a copy that knows nothing of the
+    // second's keys.
+    const context = await browser.newContext();
+    const oldBrowser = await browser.newPage({ context, newWindow: true });
+    await oldBrowser.whileInEveryPage('Object.defineProperty(BroadcastChannel.prototype, "onmessage", { set() {}, get() { return null; } })', async () => {
+      await oldBrowser.goto(`${base}?input=/tests/web/tabs_first.txt`);
+      await oldBrowser.waitFor('Module.castleFrames && Module.castleFrames.count > 0', 60000);
+    });
+    await oldBrowser.evaluate('Module.pauseMainLoop()');
+    const other = await browser.newPage({ context, newWindow: true });
+    await other.goto(`${base}?input=/tests/web/tabs_second.txt`);
+    const inLevel = await waitForState(other, s => s.scene === 'Game', 'the second tab did not start level 1');
+    const secondKeys = { CurrentLevel: 1, Level: 1, agreementdone: 1 };
+    check(JSON.stringify(inLevel.settings) === JSON.stringify(secondKeys), `the second tab saved ${JSON.stringify(inLevel.settings)}`);
+    await oldBrowser.evaluate('Module.resumeMainLoop()');
+    const everyKey = { CurrentLevel: 1, Level: 1, Sound: 1, agreementdone: 1 };
+    const keepsAll = s => JSON.stringify(s.settings) === JSON.stringify(everyKey);
+    await waitForState(oldBrowser, keepsAll, 'the first tab lost keys of the second');
+    // The second tab hears of the first's change and takes it in without writing anything.
+    await waitForState(other, keepsAll, 'the second tab did not take in the first tab\'s change');
+    const third = await browser.newPage({ context, newWindow: true });
+    const reopened = await runUntilState(third, `${base}?frames=30`, 60000);
+    check(keepsAll(reopened), `two tabs lost saved keys: ${JSON.stringify(reopened.settings)}, want ${JSON.stringify(everyKey)}`);
+    for (const tab of [oldBrowser, other, third]) await tab.close();
+    await browser.send('Target.disposeBrowserContext', { browserContextId: context });
+
+    // Playing in a tab that goes to the background: the sound stops there at once, though the page
+    // runs no frames; back in front, the level is paused, as when the window loses the focus.
+    await page.activate();
+    await page.goto(`${base}?input=/tests/web/later_level1.txt`);
+    await waitForState(page, s => s.scene === 'Game', 'level 1 did not start');
+    await page.press('F2', 'F2', 113);
+    await page.waitFor(`(${sound}) === 'running'`, 5000).catch(() => fail('a key press did not start the sound'));
+    const front = await browser.newPage();
+    check(await page.evaluate('document.visibilityState') === 'hidden', 'the game\'s tab is not hidden behind the new one');
+    await page.waitFor(`(${sound}) === 'suspended'`, 5000).catch(() => fail('the sound plays on in a hidden tab'));
+    await page.activate();
+    await front.close();
+    const back = await waitForState(page, s => s.dialog === 'pause', 'back in front, the level is not paused');
+    await page.waitFor(`(${sound}) === 'running'`, 5000).catch(() => fail('the sound did not come back with the tab'));
+    check(back.scene === 'Game', `back in front: ${back.scene}`);
+
+    // Fullscreen shows what the browser did: a press of the button by the script is no tap of a
+    // person, so the browser refuses and the label says OFF; a real tap goes full screen, and
+    // leaving full screen the browser's way turns the label back to OFF.
+    await page.goto(`${base}?input=/tests/web/options_fullscreen.txt`);
+    await waitForState(page, s => s.fullscreenLabel !== null && s.frames > 40, 'the options did not open');
+    const scripted = await stateNow(page);
+    check(scripted.fullscreenLabel === 'OFF' && !(await page.evaluate('!!document.fullscreenElement')),
+          `a refused full screen shows ${scripted.fullscreenLabel}`);
 
     // A page cannot close itself: quitting at home says that the game has ended.
     await page.goto(`${base}?input=/tests/web/quit.txt`);

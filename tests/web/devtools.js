@@ -80,10 +80,17 @@ class Browser {
     });
   }
 
-  async newPage() {
-    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank' });
+  // A browser context of its own: its pages share their storage with each other only.
+  async newContext() {
+    const { browserContextId } = await this.send('Target.createBrowserContext');
+    return browserContextId;
+  }
+
+  // A new tab in front of the others (which the browser then hides), or a window of its own.
+  async newPage({ context = undefined, newWindow = false } = {}) {
+    const { targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId: context, newWindow });
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
-    const page = new Page(this, sessionId);
+    const page = new Page(this, sessionId, targetId);
     this.listeners.push(m => { if (m.sessionId === sessionId) page.onEvent(m); });
     await page.send('Page.enable');
     await page.send('Runtime.enable');
@@ -101,9 +108,10 @@ class Browser {
 }
 
 class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.console = [];       // every console line and uncaught error, in order
     this.waiters = [];
   }
@@ -175,6 +183,16 @@ class Page {
       if (Date.now() > end) throw new Error(`still false after ${timeoutMs} ms: ${expression}`);
       await new Promise(r => setTimeout(r, 100));
     }
+  }
+
+  // Brings the tab to the front (the one that was there is hidden).
+  activate() { return this.browser.send('Target.activateTarget', { targetId: this.targetId }); }
+  close() { return this.browser.send('Target.closeTarget', { targetId: this.targetId }); }
+
+  // A key down and up, as a person presses it.
+  async press(key, code, keyCode) {
+    for (const type of ['keyDown', 'keyUp'])
+      await this.send('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
   }
 
   async screenshot() {

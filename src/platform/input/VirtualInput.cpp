@@ -214,8 +214,8 @@ void VirtualInput::HandleSourceEvent(const SDL_Event& e) {
             break;
         }
         case SDL_WINDOWEVENT:
-            // Keys released while another window has the focus never reach us.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) LoseFocus();
+            // Keys released while another window has the focus (or the page is hidden) never reach us.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) LoseFocus();
             break;
         case SDL_APP_WILLENTERBACKGROUND: LoseFocus(); break;
         default: break;

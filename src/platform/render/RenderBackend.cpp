@@ -5,6 +5,7 @@
 #include <set>
 
 #include "platform/core/Log.h"
+#include "platform/web/Browser.h"
 
 namespace engine {
 
@@ -21,7 +22,10 @@ public:
     explicit WindowBackend(const RenderOptions& o) {
         aspect_ = o.aspect;
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifndef __EMSCRIPTEN__
+        // A page cannot open full screen: the browser allows it only right after a tap.
         if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#endif
         window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
                                    flags);
         if (!window_) {
@@ -36,7 +40,9 @@ public:
             return;
         }
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+#ifndef __EMSCRIPTEN__
         fullscreen_ = o.fullscreen;
+#endif
         SDL_RendererInfo info{};
         software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
@@ -57,12 +63,19 @@ public:
     void Present() override {
         if (renderer_) SDL_RenderPresent(renderer_);
     }
+#ifdef __EMSCRIPTEN__
+    // The browser answers a request later, or refuses it, and leaves full screen on its own (Escape,
+    // the back gesture): the state is always the page's.
+    void SetFullscreen(bool on) override { browser::RequestFullscreen(on); }
+    bool fullscreen() const override { return browser::IsFullscreen(); }
+#else
     void SetFullscreen(bool on) override {
         if (!window_) return;
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
         else Log::Warning(std::string("cannot switch fullscreen: ") + SDL_GetError());
     }
     bool fullscreen() const override { return fullscreen_; }
+#endif
     // SDL's software renderer draws into the window's own surface (made anew on a resize), which
     // the frame can then be written into directly, as offscreen.
     SDL_Surface* target() const override { return software_ ? SDL_GetWindowSurface(window_) : nullptr; }

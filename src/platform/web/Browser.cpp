@@ -2,18 +2,72 @@
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+
+#include <cstdint>
+#include <map>
+
+#include "platform/settings/SettingsStore.h"
 #endif
 
 namespace engine::browser {
 
 #ifdef __EMSCRIPTEN__
 
+namespace {
+
+using Values = std::map<std::string, int32_t>;
+
+Values ValuesOf(const SettingsStore& store) {
+    Values values;
+    for (const auto& [key, value] : store.Entries()) values[key] = value;
+    return values;
+}
+
+// What the browser's storage held after this tab's last confirmed write (or when it opened):
+// a key whose value differs from it now was changed by this tab.
+Values shared;
+Values beingStored;  // becomes `shared` once the browser confirms the write
+bool merging = false;
+
+}  // namespace
+
 // The page side of these is in pre.js.
+void ShareSavedProgress() {
+    SettingsStore& store = SettingsStore::Instance();
+    if (!store.persistent()) return;
+    shared = ValuesOf(store);
+    EM_ASM({ Module.castleShareSaves(UTF8ToString($0)); }, store.path().c_str());
+}
+
 void FlushSavedFiles() {
+    if (merging) return;  // taking in another tab's values is not a change of this tab's
     EM_ASM({
         if (Module.castleFlushStorage) Module.castleFlushStorage();
     });
 }
+
+// Called by the page inside the storage's read-write step, with the stored copy of the file put
+// in /shared-saves (no file there: nothing stored yet). Takes in every key this tab has
+// not changed; answers 1 when this tab's file now holds something the stored copy lacks, so that
+// the page stores it.
+extern "C" EMSCRIPTEN_KEEPALIVE int castle_merge_saved() {
+    SettingsStore& store = SettingsStore::Instance();
+    Values stored = ValuesOf(*SettingsStore::Open("/shared-saves", SettingsJournal::Delete));
+    Values mine = ValuesOf(store);
+    merging = true;
+    for (const auto& [key, value] : stored) {
+        auto was = shared.find(key);
+        auto now = mine.find(key);
+        bool changedHere = was == shared.end() ? now != mine.end() : now == mine.end() || now->second != was->second;
+        if (!changedHere && (now == mine.end() || now->second != value)) store.SetInt(key, value);
+    }
+    merging = false;
+    beingStored = ValuesOf(store);
+    return beingStored != stored ? 1 : 0;
+}
+
+// Called by the page once the browser has stored (or found nothing to store in) the merged file.
+extern "C" EMSCRIPTEN_KEEPALIVE void castle_saved_shared() { shared = beingStored; }
 
 bool HasTouchScreen() {
     return EM_ASM_INT({ return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0; }) != 0;
@@ -29,12 +83,23 @@ bool OpenInNewTab(const std::string& url) {
     return true;
 }
 
+void RequestFullscreen(bool on) {
+    EM_ASM({ Module.castleRequestFullscreen($0 !== 0); }, on ? 1 : 0);
+}
+
+bool IsFullscreen() {
+    return EM_ASM_INT({ return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; }) != 0;
+}
+
 #else
 
+void ShareSavedProgress() {}
 void FlushSavedFiles() {}
 bool HasTouchScreen() { return false; }
 void UnlockAudioOnFirstTouch() {}
 bool OpenInNewTab(const std::string&) { return false; }
+void RequestFullscreen(bool) {}
+bool IsFullscreen() { return false; }
 
 #endif
 
