@@ -26,8 +26,6 @@ using namespace play_test;
 
 class LevelOne : public PlayScene {
 protected:
-    // Played as the program plays it, curtains and all, so that what is recorded plays the same there.
-    LevelOne() { withIntro = true; }
     // One frame of a player who holds right and run, and jumps (holding the button for a high
     // jump) when a wall, a pit, a trap or an enemy is just ahead. A careful one also steers back
     // while coming down towards a pit or a trap, and jumps no more once the finish is touched
@@ -89,6 +87,7 @@ protected:
 };
 
 TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) {
+    withIntro = true;  // as the program plays it, so that what is recorded plays the same there
     Play(1);
     auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
     ASSERT_NE(hud, nullptr);
@@ -123,6 +122,7 @@ TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) 
 // agreement, level 1 played to its end, the stars, back home with level 2 unlocked, quit; and on
 // the next start level 2 is still unlocked.
 TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
+    withIntro = true;  // as the program plays it, so that what is recorded plays the same there
     Play(1);
     std::string dir = testing::TempDir() + "home_flow";
     std::filesystem::remove_all(dir);
