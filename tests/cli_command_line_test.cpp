@@ -408,13 +408,14 @@ TEST_F(CastlerunTest, AScriptedRunStompsAShellAndKicksItIntoAWorm) {
     std::string map = game_test::TestMap(40)
                           .Rect("physics", 0, 14, 40, 4)
                           .Point("player", 6, 13)
-                          .Point("enemies", 14, 13, {"snail"})
-                          .Point("enemies", 1, 13, {"worm"})
+                          .Point("enemies", 16, 13, {"snail"})  // walks to about 13.5 during the intro
+                          .Point("enemies", 0, 13, {"worm"})    // and the worm to about 1
                           .Text();
     std::ofstream(dir + "/shell.tmx") << map;
-    std::ofstream(dir + "/shell.txt") << "2 Horizontal 1\n29 Jump 1\n41 Jump 0\n59 Horizontal 0\n"
-                                         "88 Horizontal -1\n99 Horizontal 0\n";
-    ProgramRun r = RunCastlerun("--headless --frames 300 --map " + dir + "/shell.tmx --data-dir " + dir +
+    // The curtains open after 120 frames; the player waits for them.
+    std::ofstream(dir + "/shell.txt") << "122 Horizontal 1\n143 Jump 1\n155 Jump 0\n173 Horizontal 0\n"
+                                         "202 Horizontal -1\n213 Horizontal 0\n";
+    ProgramRun r = RunCastlerun("--headless --frames 420 --map " + dir + "/shell.tmx --data-dir " + dir +
                                 " --input " + dir + "/shell.txt");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::map<std::string, std::string> members;

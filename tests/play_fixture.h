@@ -26,6 +26,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
+#include "ui/OpenGame.h"
 
 namespace play_test {
 
@@ -51,13 +52,18 @@ class PlayWorld : protected InMemorySettings, public character_test::FrameWorld 
 protected:
     void TearDown() override { game::content::PlayMap(std::nullopt); }
 
-    // Opens the play scene on level `level`: its shipped map, or `mapText` when given.
+    // Opens the play scene on level `level`: its shipped map, or `mapText` when given. Unless
+    // `withIntro` is set the intro's curtains are gone at once, and the input reaches the character
+    // from the first frame.
     void OpenPlayScene(int level, const std::string& mapText = "") {
         store->SetInt("CurrentLevel", level);
         if (!mapText.empty()) game::content::PlayMap(game::content::PlayedMap{mapText, "test.tmx", ""});
         game::RegisterGameScenes(engine);
         ASSERT_TRUE(engine.LoadSceneNow("Game"));
+        if (!withIntro)
+            if (auto* intro = engine.scene().FindComponent<game::OpenGame>()) intro->gameObject().SetActive(false);
     }
+    bool withIntro = false;
 
     VirtualInput& Input() { return engine.GetSystem<VirtualInput>(); }
     void Press(const std::string& button) { Input().PressButton(button); }

@@ -87,6 +87,7 @@ protected:
 };
 
 TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) {
+    withIntro = true;  // as the program plays it, so that what is recorded plays the same there
     Play(1);
     auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
     ASSERT_NE(hud, nullptr);
@@ -121,6 +122,7 @@ TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) 
 // agreement, level 1 played to its end, the stars, back home with level 2 unlocked, quit; and on
 // the next start level 2 is still unlocked.
 TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
+    withIntro = true;  // as the program plays it, so that what is recorded plays the same there
     Play(1);
     std::string dir = testing::TempDir() + "home_flow";
     std::filesystem::remove_all(dir);
@@ -147,7 +149,8 @@ TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
         flow << std::stoi(line.substr(0, space)) + kHome << line.substr(space) << "\n";
     }
     int clear = kHome + frames + 150;  // the dialog opens a second after the gate
-    flow << clear << " ui Home\n" << clear + 2 << " ui Play\n" << clear + 4 << " ui Back\n" << clear + 6 << " ui Quit\n";
+    flow << clear << " ui Home\n" << clear + 2 << " ui Play\n" << clear + 4 << " ui Back\n" << clear + 6 << " ui Quit\n"
+         << clear + 8 << " ui QuitYes\n";
     flow.close();
     ProgramRun run = RunCastlerun("--headless --frames " + std::to_string(clear + 100) + " --data-dir " + dir +
                                   " --input " + dir + "/flow.txt");
@@ -155,7 +158,7 @@ TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
     EXPECT_EQ(run.err.find("no button"), std::string::npos) << run.err;
     std::string state = LastLine(run.out);
     EXPECT_NE(state.find("\"scene\":\"Home\""), std::string::npos) << state;
-    EXPECT_NE(state.find("\"frames\":" + std::to_string(clear + 6)), std::string::npos) << state;  // quit there
+    EXPECT_NE(state.find("\"frames\":" + std::to_string(clear + 8)), std::string::npos) << state;  // quit there
     EXPECT_NE(state.find("\"stars\":3"), std::string::npos) << state;
     EXPECT_NE(state.find("{\"n\":1,\"unlocked\":true,\"stars\":3},{\"n\":2,\"unlocked\":true,\"stars\":0}"),
               std::string::npos) << state;

@@ -147,15 +147,45 @@ TEST_F(HomeTest, SoundSwitchTwiceComesBackAndMutesEverySource) {
     AudioManager* audio = AudioManager::Instance();
     ASSERT_NE(audio, nullptr);
     EXPECT_EQ(home->soundText->text, "ON");
+    EXPECT_EQ(home->soundImage->sprite, home->soundOn);
     Tap("Sound");
     EXPECT_EQ(store->GetInt("Sound"), 1);
     EXPECT_EQ(home->soundText->text, "OFF");
+    EXPECT_EQ(home->soundImage->sprite, home->soundOff);
+    EXPECT_NE(home->soundOff, home->soundOn);
     EXPECT_TRUE(audio->mainMusic->mute());
     EXPECT_TRUE(audio->characterSound->mute());
     Tap("Sound");
     EXPECT_EQ(store->GetInt("Sound"), 0);
     EXPECT_EQ(home->soundText->text, "ON");
+    EXPECT_EQ(home->soundImage->sprite, home->soundOn);
     EXPECT_FALSE(audio->mainMusic->mute());
+}
+
+TEST_F(HomeTest, SoundOffAtStartShowsTheSpeakerOff) {
+    store->SetInt("Sound", 1);
+    Open();
+    EXPECT_EQ(home->soundText->text, "OFF");
+    EXPECT_EQ(home->soundImage->sprite, home->soundOff);
+}
+
+TEST_F(HomeTest, TheQuitButtonAsksFirstAndNoKeepsTheGameGoing) {
+    Open();
+    Tap("Agree");
+    ASSERT_TRUE(Tap("Quit"));
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_FALSE(Tap("Play")) << "the question is in the way";
+    ASSERT_TRUE(Tap("QuitNo"));
+    EXPECT_FALSE(engine->quitRequested());
+    EXPECT_TRUE(Tap("Play"));
+    Tap("Back");
+    ASSERT_TRUE(Tap("Quit"));
+    ASSERT_TRUE(engine->GetSystem<EventSystem>().Back());  // Escape or the phone's back key: no
+    engine->Step(1.0 / 60);
+    EXPECT_FALSE(engine->quitRequested());
+    ASSERT_TRUE(Tap("Quit"));
+    ASSERT_TRUE(Tap("QuitYes"));
+    EXPECT_TRUE(engine->quitRequested());
 }
 
 TEST_F(HomeTest, PrivacyDialogGoesOnceAcceptedAndTheOptOutPageOpensOnlyForAWebAddress) {

@@ -17,6 +17,7 @@
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/UIGraphic.h"
 #include "screens_fixture.h"
 #include "ui/OptionsPanel.h"
 
@@ -84,17 +85,18 @@ TEST_F(OptionsTest, ANewKeyAndFullscreenApplyAtOnceAndAreWrittenIntoTheUserFile)
     EXPECT_TRUE(engine->GetSystem<EventSystem>().capturingKey());
     engine->GetSystem<EventSystem>().OfferKey("Return");  // the key pressed: not a confirm now
     engine->Step(1.0 / 60);
-    EXPECT_EQ(input().ButtonKeys("Jump"), std::vector<std::string>{"Return"});
-    EXPECT_EQ(config->GetString("keys", "jump"), "Return");
+    // One key of the action changes; the other two stay.
+    EXPECT_EQ(input().ButtonKeys("Jump"), (std::vector<std::string>{"Return", "Z", "K"}));
+    EXPECT_EQ(config->GetString("keys", "jump"), "Return, Z, K");
     ASSERT_TRUE(Tap("Fullscreen"));
     EXPECT_TRUE(engine->GetSystem<WindowControl>().fullscreen());
     EXPECT_EQ(Read(dir / "castlerun.ini"),
-              "# my settings\n[privacy]\nopt_out_url = https://example.org/x\n[keys]\nfire = C\njump = Return\n"
+              "# my settings\n[privacy]\nopt_out_url = https://example.org/x\n[keys]\nfire = C\njump = Return, Z, K\n"
               "[display]\nfullscreen = true\n");
 
     // The next start finds them; the defaults button puts the game's keys back.
     Open("");
-    EXPECT_EQ(input().ButtonKeys("Jump"), std::vector<std::string>{"Return"});
+    EXPECT_EQ(input().ButtonKeys("Jump"), (std::vector<std::string>{"Return", "Z", "K"}));
     EXPECT_TRUE(config->GetBool("display", "fullscreen"));
     Tap("Options");
     ASSERT_TRUE(Tap("DefaultKeys"));
@@ -103,6 +105,73 @@ TEST_F(OptionsTest, ANewKeyAndFullscreenApplyAtOnceAndAreWrittenIntoTheUserFile)
     EXPECT_NE(Read(dir / "castlerun.ini").find("jump = \n"), std::string::npos);
     ASSERT_TRUE(Tap("Back"));
     EXPECT_TRUE(Tap("Play"));
+}
+
+// A key pressed while the options wait for one, on Run (Left Shift, X, J): what Run's keys become,
+// what the config file keeps and the word on screen.
+TEST_F(OptionsTest, AKeyChangeTakesOneFreeKeyRefusesOneInUseAndEscapeKeepsTheKeys) {
+    struct Case {
+        const char* key;
+        std::vector<std::string> runKeys;
+        const char* saved;
+        const char* notice;
+    } cases[] = {
+        {"V", {"V", "X", "J"}, "V, X, J", ""},
+        {"J", {"J", "X", "Left Shift"}, "J, X, Left Shift", ""},  // already Run's: it moves first
+        {"Comma", {"Comma", "X", "J"}, "Comma, X, J", ""},       // saved by a name a list can hold
+        {"Keypad Comma", {"Keypad Comma", "X", "J"}, "Keypad Comma, X, J", ""},
+        {"Space", {"Left Shift", "X", "J"}, "", "SPACE IS USED FOR JUMP"},
+        {"P", {"Left Shift", "X", "J"}, "", "P IS USED FOR PAUSE"},
+        {"Right", {"Left Shift", "X", "J"}, "", "RIGHT IS USED FOR WALKING"},
+        {"W", {"Left Shift", "X", "J"}, "", "W IS USED FOR LOOKING UP AND DOWN"},
+        {"", {"Left Shift", "X", "J"}, "", "THAT KEY HAS NO NAME: PICK ANOTHER"},
+        {"Escape", {"Left Shift", "X", "J"}, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("key \"") + c.key + "\"");
+        fs::remove(dir / "castlerun.ini");
+        Open("");
+        ASSERT_TRUE(Tap("Options"));
+        ASSERT_TRUE(Tap("KeyRun"));
+        engine->GetSystem<EventSystem>().OfferKey(c.key);
+        engine->Step(1.0 / 60);
+        EXPECT_FALSE(engine->GetSystem<EventSystem>().capturingKey());
+        EXPECT_EQ(input().ButtonKeys("Run"), c.runKeys);
+        EXPECT_EQ(config->GetString("keys", "run"), c.saved);
+        auto* options = engine->scene().FindComponent<OptionsPanel>();
+        EXPECT_EQ(options->noticeText->text, c.notice);
+        EXPECT_EQ(options->keyTexts["Run"]->text, c.saved[0] ? c.saved : "Left Shift, X, J");
+        // The next start has the same keys.
+        Open("");
+        EXPECT_EQ(input().ButtonKeys("Run"), c.runKeys);
+        EXPECT_TRUE(config->messages().empty()) << config->messages().front();
+    }
+}
+
+// Down's own keys also crouch (Down, S); another key that crouches or walks is refused.
+TEST_F(OptionsTest, DownTakesItsOwnKeysBackButNoOtherKeyThatMoves) {
+    Open("[keys]\ndown = G\n");
+    ASSERT_TRUE(Tap("Options"));
+    for (auto [key, expected] : {std::pair{"S", "S"}, {"Right", "S"}, {"Down", "Down"}}) {
+        ASSERT_TRUE(Tap("KeyDown"));
+        engine->GetSystem<EventSystem>().OfferKey(key);
+        engine->Step(1.0 / 60);
+        EXPECT_EQ(input().ButtonKeys("Down"), std::vector<std::string>{expected}) << key;
+    }
+}
+
+TEST_F(OptionsTest, FullscreenSwitchedByItsKeyShowsWhileTheOptionsAreOpen) {
+    Open("");
+    ASSERT_TRUE(Tap("Options"));
+    auto* options = engine->scene().FindComponent<OptionsPanel>();
+    EXPECT_EQ(options->fullscreenText->text, "OFF");
+    auto& window = engine->GetSystem<WindowControl>();
+    window.Report(true);  // what the window loop does after F11
+    engine->Step(1.0 / 60);
+    EXPECT_EQ(options->fullscreenText->text, "ON");
+    window.Report(false);
+    engine->Step(1.0 / 60);
+    EXPECT_EQ(options->fullscreenText->text, "OFF");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ JUMP_GAIN = 1.0                     # cells a jump must gain over running on to 
 GROUND_GAIN = 0.5                   # cells standing is worth over hanging on a wall or in the air
 MIN_GAIN = 1.0                      # cells a try must get on in the look-ahead (else it is stuck)
 POWER = {"small": 0, "big": 1, "fire": 2}
+CURTAINS = 120                      # frames of the intro: the character takes no input before
 
 
 class Player:
@@ -112,8 +113,9 @@ def record(player, max_frames):
     furthest."""
     events = [(1, "Horizontal", 1), (1, "Run", 1)]
     start = player.play(events, 2)
-    stack = [ranked_tries(player, events, 1, start)]  # per step: the tries not yet taken
-    furthest = (-1, events, 1, start)
+    # Right and Run are held from the first frame; jumping means something once the curtains open.
+    stack = [ranked_tries(player, events, CURTAINS, start)]  # per step: the tries not yet taken
+    furthest = (-1, events, CURTAINS, start)
     while stack:
         if not stack[-1]:
             stack.pop()  # this step has no way on: go back one and take its next best

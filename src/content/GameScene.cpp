@@ -108,7 +108,7 @@ void BuildGameScene(engine::Scene& scene) {
     }
     BuildCamera(scene);
     // Before the character, so that each frame's input reaches it in the same frame.
-    scene.CreateObject("InputManager")->AddComponent<InputManager>();
+    auto* input = scene.CreateObject("InputManager")->AddComponent<InputManager>();
     engine::GameObject* player = scene.CreateObject("Player");
     BuildCharacter(*player);
     load->playerPre = player;
@@ -116,7 +116,7 @@ void BuildGameScene(engine::Scene& scene) {
     scene.Instantiate(AudioManagerTemplate(), {0, 0, 0});
     BuildTouchButtons(scene);
     BuildHud(scene);
-    BuildIntro(scene);
+    BuildIntro(scene, input);
     KeepAdsControl(scene);
     // A stored level with no map (maps removed since, or progress from a build with more levels)
     // would open an empty level: the player is sent home, where he can choose one, and nothing

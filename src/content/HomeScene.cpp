@@ -92,10 +92,24 @@ OptionsPanel* BuildOptions(engine::GameObject* canvas) {
         for (char c : name) title += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
         options->keyTexts[name] = row(i++, title, "Key" + name, [options, name] { options->ChangeKey(name); });
     }
+    options->noticeText = Label(root, "Notice", "", 32, {0, -150 - 80.0f * i}, {900, 56}, {0.5f, 1}, false);
     Button(root, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {96, 96}, {1, 0});
     Button(root, "Back", "btn_home", {90, 70}, [options] { options->Hide(); }, {96, 96}, {0, 0}).cancel = true;
     root->SetActive(false);
     return options;
+}
+
+// The red X sits where a thumb rests: the game ends only when the player says so.
+void BuildQuitQuestion(engine::GameObject* canvas, HomeManager* home) {
+    engine::GameObject* mask = Mask(canvas, "QuitQuestion");
+    engine::GameObject* dialog = Dialog(mask, "QuitDialog", "QUIT THE GAME?", {600, 340});
+    dialog->SetActive(true);
+    Button(dialog, "QuitNo", "btn_back", {-130, 110}, [home] { home->CancelQuit(); }, {88, 88}, {0.5f, 0}).cancel = true;
+    Label(dialog, "QuitNoLabel", "NO", 26, {-130, 46}, {200, 36}, {0.5f, 0});
+    Button(dialog, "QuitYes", "btn_close", {130, 110}, [home] { home->QuitGame(); }, {88, 88}, {0.5f, 0});
+    Label(dialog, "QuitYesLabel", "YES", 26, {130, 46}, {200, 36}, {0.5f, 0});
+    mask->SetActive(false);
+    home->quitDialog = mask;
 }
 
 void BuildPrivacy(engine::GameObject* canvas) {
@@ -132,15 +146,20 @@ void BuildHomeScene(engine::Scene& scene) {
     Picture(canvas, "Logo", "logo", {0, -170}, {720, 150}, {0.5f, 1});
 
     Button(canvas, "Play", "btn_play", {0, -30}, [home] { home->ShowLevelPanel(); }, {150, 150});
-    Button(canvas, "Sound", "btn_sound_on", {90, 80}, [home] { home->ToggleSound(); }, {96, 96}, {0, 0});
+    engine::UIButton& sound = Button(canvas, "Sound", "btn_sound_on", {90, 80}, [home] { home->ToggleSound(); },
+                                     {96, 96}, {0, 0});
+    home->soundImage = sound.gameObject().GetComponent<engine::UIImage>();
+    home->soundOn = UiFrame("btn_sound_on");
+    home->soundOff = UiFrame("btn_sound_off");
     home->soundText = Label(canvas, "SoundText", "ON", 36, {190, 80}, {100, 48}, {0, 0}, false);
     engine::UIButton& optionsButton = Button(canvas, "Options", "btn_options", {330, 80}, nullptr, {96, 96}, {0, 0});
-    Button(canvas, "Quit", "btn_close", {-90, 80}, [home] { home->QuitGame(); }, {96, 96}, {1, 0});
+    Button(canvas, "Quit", "btn_close", {-90, 80}, [home] { home->AskQuit(); }, {96, 96}, {1, 0});
 
     // Later objects draw over earlier ones: the panels cover the home buttons, the privacy dialog everything.
     BuildLevelPanel(canvas, home);
     OptionsPanel* options = BuildOptions(canvas);
     optionsButton.onClick = [options] { options->Show(); };
+    BuildQuitQuestion(canvas, home);
     BuildPrivacy(canvas);
 }
 

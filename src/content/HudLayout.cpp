@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kHudOrder = 20;    // above the touch buttons
 constexpr int kIntroOrder = 30;  // above the HUD
+constexpr int kDialogOrder = 40;  // above the intro: a pause during the intro is seen
 constexpr float kRowY = -100;    // the HUD row sits below where the banner appears
 constexpr int kCoinToRetrieve = 50;
 constexpr float kTimeMax = 300;
@@ -55,7 +56,7 @@ void BuildHud(engine::Scene& scene) {
     Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight).keyFocus =
         false;
 
-    engine::GameObject* mask = Mask(canvas, "Mask");
+    engine::GameObject* mask = Mask(ScreenCanvas(scene, "Dialogs", kDialogOrder), "Mask");
     hud->maskPanel = mask;
 
     engine::GameObject* pause = Dialog(mask, "PausePanel", "PAUSED");
@@ -88,11 +89,12 @@ void BuildHud(engine::Scene& scene) {
     hud->levelClearPanel = clear;
 }
 
-void BuildIntro(engine::Scene& scene) {
+void BuildIntro(engine::Scene& scene, engine::Component* playerInput) {
     engine::GameObject* canvas = ScreenCanvas(scene, "Intro", kIntroOrder);
     canvas->GetComponent<engine::Canvas>()->turnInPortrait = true;
     auto* intro = canvas->AddComponent<OpenGame>();
     intro->_time = 0.5f;
+    intro->heldInput = playerInput;
     auto curtain = [&](const char* name, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
         engine::GameObject* o = scene.CreateObject(name, canvas);
         auto* rect = o->AddComponent<engine::RectTransform>();

@@ -18,6 +18,7 @@ void HomeManager::ToggleSound() {
 
 void HomeManager::ApplySound(bool on) {
     if (engine::UIText* text = soundText.get()) text->text = on ? "ON" : "OFF";
+    if (engine::UIImage* image = soundImage.get()) image->sprite = on ? soundOn : soundOff;
     if (AudioManager* audio = AudioManager::Instance()) {
         if (on) audio->OnSound();
         else audio->OffSound();
@@ -30,6 +31,15 @@ void HomeManager::ShowLevelPanel() {
 
 void HomeManager::BackToHome() {
     if (engine::GameObject* panel = levelPanel.get()) panel->SetActive(false);
+}
+
+void HomeManager::AskQuit() {
+    if (engine::GameObject* dialog = quitDialog.get()) dialog->SetActive(true);
+    else QuitGame();
+}
+
+void HomeManager::CancelQuit() {
+    if (engine::GameObject* dialog = quitDialog.get()) dialog->SetActive(false);
 }
 
 void HomeManager::QuitGame() { scene().engine().Quit(); }

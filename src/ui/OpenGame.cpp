@@ -17,11 +17,18 @@ constexpr float kSlide = 500;  // canvas units each curtain travels
 void OpenGame::Start() {
     if (engine::UIText* text = levelText.get())
         text->text = "LEVEL " + std::to_string(engine::SettingsStore::Instance().GetInt("CurrentLevel")) + " READY!!!";
+    if (engine::Component* input = heldInput.get()) input->SetEnabled(false);
     StartCoroutine(Open());
+}
+
+void OpenGame::ReleaseInput() {
+    if (engine::Component* input = heldInput.get()) input->SetEnabled(true);
+    heldInput.reset();
 }
 
 engine::Routine OpenGame::Open() {
     co_await engine::WaitForSeconds{2};
+    ReleaseInput();
     engine::Vector2 topFrom = _top ? _top->anchoredPosition : engine::Vector2{};
     engine::Vector2 bottomFrom = _bottom ? _bottom->anchoredPosition : engine::Vector2{};
     for (float t = 0; t < 1;) {

@@ -1,6 +1,7 @@
 #pragma once
 // The intro overlay of the play scene: "LEVEL n READY!!!" between two curtains that slide away
-// after two seconds, while the level already runs behind them.
+// after two seconds, while the level already runs behind them. The player's input is held back
+// until the curtains start to open, so nothing happens to the character unseen.
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -18,11 +19,14 @@ public:
     engine::Ref<engine::RectTransform> _bottom;  // lower curtain
     engine::Ref<engine::UIText> levelText;
     float _time = 0.5f;  // seconds each curtain takes to slide away (template value)
+    engine::Ref<engine::Component> heldInput;  // switched off while the curtains are closed
 
     void Start() override;
+    void OnDisable() override { ReleaseInput(); }
 
 private:
     engine::Routine Open();
+    void ReleaseInput();
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #include "ui/OptionsPanel.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -29,6 +30,12 @@ std::string Joined(const std::vector<std::string>& keys) {
     return out;
 }
 
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
 std::vector<std::string> DefaultKeysOf(const std::string& button) {
     std::vector<std::string> keys;
     for (const engine::KeyBinding& k : engine::InputTable::Current().keys)
@@ -56,17 +63,57 @@ void OptionsPanel::ToggleFullscreen() {
     Refresh();
 }
 
+void OptionsPanel::Update() { ShowFullscreen(); }
+
+void OptionsPanel::OnDisable() {
+    if (auto* events = scene().engine().FindSystem<engine::EventSystem>()) events->CancelCapture();
+    Notice("");
+}
+
 void OptionsPanel::ChangeKey(const std::string& button) {
     if (engine::UIText* text = keyTexts[button].get()) text->text = "press a key...";
+    Notice("ESCAPE KEEPS THE KEYS AS THEY ARE");
     engine::Ref<OptionsPanel> self(this);
     scene().engine().GetSystem<engine::EventSystem>().CaptureNextKey([self, button](const std::string& key) {
         if (OptionsPanel* panel = self.get()) panel->Bind(button, key);
     });
 }
 
+std::string OptionsPanel::Refusal(const std::string& button, const std::string& key) const {
+    if (key.empty()) return "THAT KEY HAS NO NAME: PICK ANOTHER";
+    const std::vector<std::string> defaults = DefaultKeysOf(button);
+    const bool ownDefault = std::find(defaults.begin(), defaults.end(), key) != defaults.end();
+    for (const std::string& use : scene().engine().GetSystem<engine::VirtualInput>().KeyUses(key)) {
+        if (use == button) continue;
+        const bool axis = engine::InputAxisIndex(use) >= 0;
+        // The game's own keys may do both (Down also crouches); a key chosen here does one thing.
+        if (axis && ownDefault) continue;
+        std::string what = use == "Horizontal" ? "WALKING" : use == "Vertical" ? "LOOKING UP AND DOWN" : Upper(use);
+        return Upper(key) + " IS USED FOR " + what;
+    }
+    return "";
+}
+
 void OptionsPanel::Bind(const std::string& button, const std::string& key) {
-    if (scene().engine().GetSystem<engine::VirtualInput>().SetButtonKeys(button, {key}))
-        engine::Config::Instance().SetUserValue("keys", SettingOf(button), key);
+    if (key == "Escape") {  // the way out of a key change, never a key of its own here
+        Notice("");
+        Refresh();
+        return;
+    }
+    if (std::string why = Refusal(button, key); !why.empty()) {
+        Notice(why);
+        Refresh();
+        return;
+    }
+    auto& input = scene().engine().GetSystem<engine::VirtualInput>();
+    std::vector<std::string> keys = input.ButtonKeys(button);
+    auto same = std::find(keys.begin(), keys.end(), key);
+    if (keys.empty()) keys.push_back(key);
+    else if (same != keys.end()) std::iter_swap(keys.begin(), same);  // already one of its keys: now the first
+    else keys.front() = key;
+    Notice("");
+    if (input.SetButtonKeys(button, keys))
+        engine::Config::Instance().SetUserValue("keys", SettingOf(button), Joined(keys));
     Refresh();
 }
 
@@ -76,19 +123,22 @@ void OptionsPanel::DefaultKeys() {
         input.SetButtonKeys(button, DefaultKeysOf(button));
         engine::Config::Instance().SetUserValue("keys", SettingOf(button), "");
     }
+    Notice("");
     Refresh();
 }
 
-void OptionsPanel::Update() {
+void OptionsPanel::Notice(const std::string& text) {
+    if (engine::UIText* notice = noticeText.get()) notice->text = text;
+}
+
+void OptionsPanel::ShowFullscreen() {
     const char* shown = scene().engine().GetSystem<engine::WindowControl>().fullscreen() ? "ON" : "OFF";
     if (engine::UIText* text = fullscreenText.get(); text && text->text != shown) text->text = shown;
 }
 
 void OptionsPanel::Refresh() {
-    engine::Engine& engine = scene().engine();
-    if (engine::UIText* text = fullscreenText.get())
-        text->text = engine.GetSystem<engine::WindowControl>().fullscreen() ? "ON" : "OFF";
-    auto& input = engine.GetSystem<engine::VirtualInput>();
+    ShowFullscreen();
+    auto& input = scene().engine().GetSystem<engine::VirtualInput>();
     for (auto& [button, label] : keyTexts)
         if (engine::UIText* text = label.get()) text->text = Joined(input.ButtonKeys(button));
 }

@@ -2,6 +2,9 @@
 // The options of the home screen: fullscreen on or off, and the keys of the virtual buttons
 // (Jump, Run, Fire, Down, Pause). Changes apply at once and are kept in the user's config file:
 // [display] fullscreen and [keys] jump, run, fire, down, pause.
+// A change of keys replaces the button's first key and keeps the others. A key that already does
+// something else (another button, walking, looking up or down) is refused with a word on screen;
+// Escape cancels the change.
 #include <map>
 #include <string>
 
@@ -23,10 +26,12 @@ public:
 
     engine::Ref<engine::UIText> fullscreenText;          // "ON" / "OFF"
     std::map<std::string, engine::Ref<engine::UIText>> keyTexts;  // per button: its keys
+    engine::Ref<engine::UIText> noticeText;  // what the key change asks for or why it refused a key
 
     void OnEnable() override { Refresh(); }
-    // The label follows the window, which may change without a tap here (a browser grants a
-    // request late or not at all, and leaves full screen on its own).
+    void OnDisable() override;  // a key change under way is dropped
+    // The label follows the window, which may change without a tap here (F11, a browser that grants
+    // a request late or not at all, or leaves full screen on its own).
     void Update() override;
 
     // Buttons.
@@ -41,7 +46,11 @@ public:
 
 private:
     void Refresh();
+    void ShowFullscreen();
+    void Notice(const std::string& text);
     void Bind(const std::string& button, const std::string& key);
+    // Why `key` cannot become a key of `button`; empty when it can.
+    std::string Refusal(const std::string& button, const std::string& key) const;
 };
 
 }  // namespace game

@@ -4,9 +4,25 @@
 
 namespace engine {
 
-bool IsKeyName(const std::string& name) {
-    return !name.empty() && SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+namespace {
+constexpr const char kComma[] = "Comma";
 }
+
+int KeyScancode(const std::string& name) {
+    if (name.empty() || name.find(',') != std::string::npos) return SDL_SCANCODE_UNKNOWN;
+    std::string sdlName = name;
+    if (size_t at = sdlName.find(kComma); at != std::string::npos) sdlName.replace(at, sizeof kComma - 1, ",");
+    return SDL_GetScancodeFromName(sdlName.c_str());
+}
+
+std::string KeyName(int scancode) {
+    if (scancode <= SDL_SCANCODE_UNKNOWN || scancode >= SDL_NUM_SCANCODES) return "";
+    std::string name = SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode));
+    if (size_t at = name.find(','); at != std::string::npos) name.replace(at, 1, kComma);
+    return name;
+}
+
+bool IsKeyName(const std::string& name) { return KeyScancode(name) != SDL_SCANCODE_UNKNOWN; }
 
 std::vector<std::string> SplitKeyList(const std::string& list) {
     std::vector<std::string> out;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/core/Log.h"
+#include "platform/input/KeyNames.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/web/Browser.h"
 
@@ -42,7 +43,7 @@ VirtualInput::VirtualInput(Engine& engine)
     stickY_ = AxisIndex(table.stickY);
     stickDown_ = ButtonIndex(table.stickDownButton);
     for (const KeyBinding& k : table.keys) {
-        int scancode = SDL_GetScancodeFromName(k.key.c_str());
+        int scancode = KeyScancode(k.key);
         if (scancode == SDL_SCANCODE_UNKNOWN) {
             Log::Warning("input: no key named \"" + k.key + "\"");
         } else if (int b = ButtonIndex(k.name); b >= 0) {
@@ -71,15 +72,29 @@ std::vector<std::string> VirtualInput::ButtonKeys(const std::string& button) con
     std::vector<std::string> names;
     int b = ButtonIndex(button);
     for (const KeyButton& k : keyButtons_)
-        if (k.button == b) names.push_back(SDL_GetScancodeName(static_cast<SDL_Scancode>(k.scancode)));
+        if (k.button == b) names.push_back(KeyName(k.scancode));
     return names;
+}
+
+std::vector<std::string> VirtualInput::KeyUses(const std::string& key) const {
+    std::vector<std::string> uses;
+    int scancode = KeyScancode(key);
+    if (scancode == SDL_SCANCODE_UNKNOWN) return uses;
+    auto add = [&uses](const std::string& name) {
+        if (std::find(uses.begin(), uses.end(), name) == uses.end()) uses.push_back(name);
+    };
+    for (const KeyButton& k : keyButtons_)
+        if (k.scancode == scancode) add(buttonNames_[static_cast<size_t>(k.button)]);
+    for (const KeyAxis& k : keyAxes_)
+        if (k.scancode == scancode) add(axisNames_[static_cast<size_t>(k.axis)]);
+    return uses;
 }
 
 bool VirtualInput::SetButtonKeys(const std::string& button, const std::vector<std::string>& keys) {
     int b = ButtonIndex(button);
     std::vector<int> scancodes;
     for (const std::string& key : keys) {
-        int scancode = SDL_GetScancodeFromName(key.c_str());
+        int scancode = KeyScancode(key);
         if (scancode == SDL_SCANCODE_UNKNOWN) b = -1;
         scancodes.push_back(scancode);
     }
@@ -253,7 +268,7 @@ void VirtualInput::PadAdded(int deviceIndex) {
         SDL_GameControllerClose(handle);
         return;
     }
-    pads_[id].handle = handle;
+    PadFor(id).handle = handle;
     const char* name = SDL_GameControllerName(handle);
     Log::Info(std::string("input: game controller connected: ") + (name ? name : "unnamed"));
 }

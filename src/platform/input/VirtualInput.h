@@ -79,6 +79,8 @@ public:
     // of the old (an unknown key name or button changes nothing and returns false).
     std::vector<std::string> ButtonKeys(const std::string& button) const;
     bool SetButtonKeys(const std::string& button, const std::vector<std::string>& keys);
+    // The buttons and axes a key drives now, buttons first (empty for a free or unknown key).
+    std::vector<std::string> KeyUses(const std::string& key) const;
 
     // Applies a script's events at the start of their frames (engine frame numbers).
     // A script with errors is refused (its errors are logged) and false is returned.
@@ -123,6 +125,7 @@ private:
         int button;
     };
 
+    // The controller's entry, made with a reading for every button of the table.
     Pad& PadFor(int32_t which);
     int AxisIndex(const std::string& name) const;  // in this module's names, -1 if not there
     int ButtonIndex(const std::string& name) const;

@@ -8,6 +8,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/input/KeyNames.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/Display.h"
 #include "platform/render/RenderWorld.h"
@@ -59,7 +60,7 @@ void EventSystem::HandleEvent(const SDL_Event& e) {
     switch (e.type) {
         case SDL_KEYDOWN:
             if (capture_) {
-                if (!e.key.repeat) OfferKey(SDL_GetScancodeName(e.key.keysym.scancode));
+                if (!e.key.repeat) OfferKey(KeyName(e.key.keysym.scancode));
                 break;
             }
             switch (e.key.keysym.sym) {

@@ -62,10 +62,12 @@ public:
     bool Confirm();  // presses the focused button; false without one
     bool Back();     // presses the pressable cancel button; false without one
     UIButton* focused() const;
-    // The next key pressed goes to `onKey` by name ("Space", "Left Shift") instead of moving the
-    // focus (for rebinding keys); the call arrives at the start of the next frame.
+    // The next key pressed goes to `onKey` by name ("Space", "Left Shift", "Comma"; empty for a key
+    // with no name) instead of moving the focus (for rebinding keys); the call arrives at the start
+    // of the next frame. CancelCapture forgets the request.
     void CaptureNextKey(std::function<void(const std::string&)> onKey) { capture_ = std::move(onKey); }
     bool capturingKey() const { return static_cast<bool>(capture_); }
+    void CancelCapture() { capture_ = nullptr; }
     void OfferKey(const std::string& keyName) { capturedKeys_.push_back(keyName); }
     // A confirm or back key was used on a button in this frame (the game then ignores the same
     // key as its own pause key).
