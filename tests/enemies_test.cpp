@@ -719,4 +719,80 @@ TEST_F(EnemySoundTest, WithTheSoundSwitchedOffTheEnemiesAreSilentToo) {
     EXPECT_GE(muted, 2) << "played, on the muted source";
 }
 
+
+// --- One landing, one stomp -------------------------------------------------------------------
+
+// The player jumps at an enemy (a full jump held to the landing, or a tap), steering to come down
+// on top of it: that landing counts once, whatever the speed he lands with, and always gives the
+// same bounce.
+class StompLanding : public EnemySoundTest {
+protected:
+    int Stomps() {
+        int n = 0;
+        for (const auto& e : Journal().Audible()) n += e.sourceName == "characterSound" && e.clip == "characterStompSfx";
+        return n;
+    }
+};
+
+TEST_F(StompLanding, OneLandingIsOneStompWithTheSameBounceForAFullJumpAndATap) {
+    struct Case {
+        const char* enemy;
+        const char* field;
+        bool full;
+    } cases[] = {
+        {"worm", "beetlePre", true},   {"worm", "beetlePre", false},   {"crab", "crabPre", true},
+        {"crab", "crabPre", false},    {"snail", "snailPre", true},    {"snail", "snailPre", false},
+        {"turtle", "turtlePre", true}, {"turtle", "turtlePre", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.enemy) + (c.full ? ", full jump" : ", tapped jump"));
+        PlayWith({{c.enemy, 10, 13}});
+        engine::GameObject* enemy = Enemy(c.field);
+        ASSERT_NE(enemy, nullptr);
+        Hold(*enemy);
+        Journal().Clear();
+        const float enemyX = enemy->GetComponent<engine::BoxCollider2D>()->Bounds().center().x;
+        const float enemyTop = enemy->GetComponent<engine::BoxCollider2D>()->Bounds().yMax();
+        auto steer = [&] {
+            float x = PlayerBody().center().x;
+            Walk(x < enemyX - 0.1f ? 1.0f : x > enemyX + 0.1f ? -1.0f : 0.0f);
+        };
+        // Up to the take-off point, then the jump.
+        const float takeOff = c.full ? 3.0f : 2.0f;
+        Walk(1);
+        ASSERT_TRUE(FramesUntil([&] { return PlayerBody().center().x >= enemyX - takeOff; }, 240));
+        const int full = player->Health;
+        Press("Jump");
+        for (int i = 0; i < 120 && Stomps() == 0; ++i) {
+            if (!c.full && i == 1) Release("Jump");
+            steer();
+            Frames(1);
+        }
+        ASSERT_EQ(Stomps(), 1) << "never came down on it";
+        // Up on the bounce and down again to the enemy's top, just short of a second landing.
+        float rise = 0, top = PlayerBody().yMin();
+        for (int i = 0; i < 120; ++i) {
+            steer();
+            Frames(1);
+            rise = std::max(rise, Motor().Speed().y);
+            top = std::max(top, PlayerBody().yMin());
+            if (Motor().Speed().y < 0 && PlayerBody().yMin() < enemyTop + 1) break;  // the rays reach 0.5 up
+        }
+        Release("Jump");
+        EXPECT_EQ(Stomps(), 1) << "one landing counted twice";
+        auto* beetle = enemy->GetComponent<game::Beetle>();
+        auto* snail = enemy->GetComponent<game::Snail>();
+        const float bounce = beetle ? beetle->KnockbackForce : snail->KnockbackForce;
+        EXPECT_NEAR(rise, bounce, 1.0f) << "the bounce (less a step of gravity)";
+        EXPECT_GT(top - enemyTop, 2.5f) << "a bounce one sees";
+        EXPECT_EQ(player->Health, full) << "came down on its side";
+        if (beetle) {
+            auto* health = enemy->GetComponent<game::Health>();
+            EXPECT_EQ(health->CurrentHealth, health->InitialHealth - beetle->DamagePerStomp);
+        } else {
+            EXPECT_EQ(snail->currentState, game::Snail::SLEEPING) << "asleep, not kicked off at once";
+        }
+    }
+}
+
 }  // namespace
