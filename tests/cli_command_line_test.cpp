@@ -358,8 +358,10 @@ TEST_F(CastlerunTest, AScriptedRunStompsAShellAndKicksItIntoAWorm) {
                           .Point("enemies", 1, 13, {"worm"})
                           .Text();
     std::ofstream(dir + "/shell.tmx") << map;
+    // The jump comes down on the shell (it pulls in), the bounce lands him just right of it, and
+    // walking left into it kicks it off towards the worm.
     std::ofstream(dir + "/shell.txt") << "2 Horizontal 1\n29 Jump 1\n41 Jump 0\n59 Horizontal 0\n"
-                                         "88 Horizontal -1\n99 Horizontal 0\n";
+                                         "88 Horizontal -1\n99 Horizontal 0\n160 Horizontal -1\n170 Horizontal 0\n";
     ProgramRun r = RunCastlerun("--headless --frames 300 --map " + dir + "/shell.tmx --data-dir " + dir +
                                 " --input " + dir + "/shell.txt");
     ASSERT_EQ(r.exitCode, 0) << r.err;

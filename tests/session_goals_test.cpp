@@ -62,7 +62,7 @@ TEST_F(Goals, TheLastCheckpointTouchedIsWhereTheNextDeathRespawns) {
     game::LevelControl::Instance()->KillPlayer();
     Seconds(2.2);
     EXPECT_FALSE(player->BehaviorState.IsDead);
-    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_NEAR(At().x, 8.5, 0.01f);
     EXPECT_NEAR(At().y, -13, 0.05f);
 }
 
@@ -94,7 +94,7 @@ TEST_P(AirRespawn, RespawningAtACheckpointInTheAirIsAFreshStartFromRest) {
     Walk(0);
     Release("Jump");
     ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
-    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_NEAR(At().x, 8.5, 0.01f);
     EXPECT_FALSE(player->BehaviorState.Jumping);
 
     // One cell from rest under a gravity of 30: about a quarter of a second, landing at 7.7 units a second.

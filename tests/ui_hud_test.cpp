@@ -229,7 +229,7 @@ TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
     EXPECT_EQ(hud->dialog(), "");
     EXPECT_EQ(engine.time().timeScale(), 1);
     EXPECT_FALSE(character->BehaviorState.IsDead);
-    EXPECT_EQ(character->transform().position(), Vector3(12, -4, 0));
+    EXPECT_EQ(character->transform().position(), Vector3(12.5f, -4, 0));
     EXPECT_EQ(store->GetInt("Coin"), 50);  // saved at the next game over or clear
 }
 

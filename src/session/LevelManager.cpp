@@ -9,6 +9,7 @@
 #include "common/Backdrop.h"
 #include "common/GameManager.h"
 #include "common/Hud.h"
+#include "level/LevelLoad.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 
@@ -57,7 +58,7 @@ void LevelManager::SpawnPlayer() {
         camera->JumpCamera({std::max(c.x + w * 0.5f - 2.4f, w * 0.5f), at.y, at.z});
     }
     if (CharacterBehavior* player = _player.get()) {
-        player->RespawnAt(c);
+        player->RespawnAt(PlayerPointInCell(c));
         player->RevertToNormal();
     }
     if (Backdrop* background = GameManager::_background.get()) background->RevertBackground();
