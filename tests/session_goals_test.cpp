@@ -161,6 +161,27 @@ TEST_F(Goals, TheCastleGateSwitchesThePlayerOffAndClearsTheLevel) {
     EXPECT_GT(store->GetInt("Star1"), 0);  // the level-clear sequence saved the stars
 }
 
+// Once the time has run out the level is lost: walking into the castle gate during the game-over
+// second clears nothing, and the game over goes on.
+TEST_F(Goals, TheCastleGateClearsNothingOnceTheGameIsOver) {
+    PlayLevel();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    StandAt(24);
+    hud->currentTimer = 0.05f;
+    Frames(5);
+    ASSERT_TRUE(game::GameManager::isGameOver) << "the time ran out";
+    Walk(1);
+    Seconds(0.5);
+    Walk(0);
+    EXPECT_GT(At().x, 27) << "never went through the gate";
+    EXPECT_TRUE(player->gameObject().activeSelf());
+    Seconds(1.5);
+    EXPECT_FALSE(hud->cleared());
+    EXPECT_EQ(hud->dialog(), "gameOver");
+    EXPECT_EQ(store->GetInt("Star1"), 0);
+}
+
 TEST_F(Goals, APlayerJumpingOverTheGatesDoorAtFullSpeedIsTakenByTheGateToo) {
     PlayLevel();
     auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
