@@ -14,6 +14,7 @@
 #include "enemies/GiveDamageToPlayer.h"
 #include "content/BlockTemplates.h"
 #include "game_fixture.h"
+#include "platform/core/Random.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
@@ -576,6 +577,22 @@ TEST_F(BlockTest, AJumpUnderTwoNeighbouringBlocksHitsOnlyTheOneAboveHisCell) {
         EXPECT_EQ(own->numberOfHitsLeft, own->NumberOfAllowedHits - 1) << "the block above his cell";
         EXPECT_EQ(left->numberOfHitsLeft, left->NumberOfAllowedHits) << "the block beside it";
     }
+}
+
+// A mushroom block gives the flower on one draw in four: the draw of 3 out of 0..3.
+TEST_F(BlockTest, AMushroomBlockGivesTheFlowerOnTheFourthOfItsFourDraws) {
+    PlayWithBlock("bonus_blocks", {"mush"});
+    int flowers = 0;
+    for (uint64_t seed = 1; seed <= 64; ++seed) {
+        engine::Random draw(seed);
+        const bool flower = draw.Range(0, 4) == 3;
+        engine.random().Seed(seed);
+        block->GetSpawnItem();
+        EXPECT_EQ(block->SpawnedObject.name, block->itemGenerate[flower ? 3 : 2].name) << "seed " << seed;
+        flowers += flower;
+    }
+    EXPECT_GT(flowers, 0);
+    EXPECT_LT(flowers, 32);
 }
 
 }  // namespace

@@ -795,4 +795,87 @@ TEST_F(StompLanding, OneLandingIsOneStompWithTheSameBounceForAFullJumpAndATap) {
     }
 }
 
+// --- Rules a change could slip past ---------------------------------------------------------
+
+// The shield wins over the power change: a shielded player in the middle of a change still knocks
+// out the enemy he touches, and keeps his power.
+TEST_F(EnemyTest, AShieldedPlayerInAPowerChangeKnocksTheEnemyOut) {
+    PlayWith({{"worm", 6, 13}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    auto* contact = worm->GetComponent<game::GiveDamageToPlayer>();
+    const int full = player->Health;
+    player->GetMushRoom();
+    player->GetShield();
+    ASSERT_TRUE(player->hidenState);
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return contact->knockedOut() || !player->hidenState; }, 60));
+    Walk(0);
+    EXPECT_TRUE(contact->knockedOut()) << "reached the worm only after the change";
+    EXPECT_EQ(player->currentState, CharacterBehavior::MUSHROOM);
+    EXPECT_EQ(player->Health, full);
+}
+
+// A body resting on the enemy's top (vertical speed exactly 0) or rising is no stomp; the least
+// downward speed is.
+TEST_F(EnemyTest, OnlyABodyMovingDownStomps) {
+    PlayWith({{"crab", 10, 13}, {"snail", 20, 13}});
+    engine::GameObject* crab = Enemy("crabPre");
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_TRUE(crab && shell);
+    Hold(*crab), Hold(*shell);
+    auto* health = crab->GetComponent<game::Health>();
+    auto* snail = shell->GetComponent<game::Snail>();
+    struct Case {
+        float vy;
+        bool stomp;
+    } cases[] = {{1, false}, {0, false}, {-0.01f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vertical speed " << c.vy);
+        // One frame just above the top with the motor held, so that the speed is exactly the case's.
+        auto hover = [&](engine::GameObject& enemy) {
+            DropOnto(enemy, 0.1f);
+            Motor().SetEnabled(false);
+            Motor().SetForce({0, c.vy});
+            Frames(1);
+            Motor().SetEnabled(true);
+        };
+        const int hp = health->CurrentHealth;
+        hover(*crab);
+        EXPECT_EQ(health->CurrentHealth, hp - (c.stomp ? 1 : 0));
+        snail->WakeUp();
+        hover(*shell);
+        EXPECT_EQ(snail->currentState, c.stomp ? game::Snail::SLEEPING : game::Snail::WALKING);
+    }
+}
+
+// A walking or sleeping shell does nothing to the enemy that walks into it (only a dashing one
+// knocks enemies out), and whatever touches a sleeping shell starts its five seconds again.
+TEST_F(EnemyTest, AnEnemyWalkingIntoAShellThatIsNotDashingIsLeftAloneAndKeepsItAsleep) {
+    for (bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "sleeping shell" : "walking shell");
+        PlayWith({{"snail", 12, 13}, {"worm", 17, 13}});
+        engine::GameObject* shell = Enemy("snailPre");
+        engine::GameObject* worm = Enemy("beetlePre");
+        ASSERT_TRUE(shell && worm);
+        auto* snail = shell->GetComponent<game::Snail>();
+        if (asleep) snail->Sleep();
+        else Hold(*shell);
+        auto* walk = worm->GetComponent<game::SimpleWalk>();
+        walk->_direction = {-1, 1};  // towards the shell
+        auto* shellBox = shell->GetComponent<engine::BoxCollider2D>();
+        auto* wormBox = worm->GetComponent<engine::BoxCollider2D>();
+        int frames = 0;
+        ASSERT_TRUE(FramesUntil([&] { return ++frames, shellBox->Bounds().Overlaps(wormBox->Bounds()); }, 600))
+            << "the worm never reached the shell";
+        ASSERT_GT(frames, 30) << "too soon to tell a restarted sleep from the first";
+        Frames(5);
+        EXPECT_FALSE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+        if (!asleep) continue;
+        Seconds(5.1 - frames / 60.0);
+        EXPECT_EQ(snail->currentState, game::Snail::SLEEPING) << "woke 5 s after falling asleep, though touched since";
+    }
+}
+
 }  // namespace

@@ -214,6 +214,31 @@ TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {
     EXPECT_EQ(engine.scene().name(), "Game");
 }
 
+// The coins collected in the attempt are saved when the game is over: at once when a continue is
+// out of reach, or when the player gives up the offer.
+TEST_F(HudTest, GameOverSavesTheCoinsCollectedInTheAttempt) {
+    struct Case {
+        int stored;
+        bool givesUp;
+    } cases[] = {{10, false}, {60, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Start(1, c.stored);
+        GameManager::_gotCoin += 3;  // collected on the way
+        GameManager::_heart = 1;
+        manager->KillPlayer();
+        Seconds(3.1);
+        if (c.givesUp) {
+            ASSERT_EQ(hud->dialog(), "retrieve");
+            EXPECT_EQ(store->GetInt("Coin"), c.stored) << "saved before the player chose";
+            if (ads().interstitialOpen()) ads().CloseInterstitial();
+            ASSERT_TRUE(Tap("GiveUp"));
+        }
+        ASSERT_EQ(hud->dialog(), "gameOver");
+        EXPECT_EQ(store->GetInt("Coin"), c.stored + 3);
+    }
+}
+
 TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
     Start(1, 50);
     manager->currentCheckPoint = {12, -4, 0};
