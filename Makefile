@@ -24,7 +24,7 @@ run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display found: running the headless demo (home screen, level 1 to the castle gate)."; \
 	  rm -rf $(BUILD)/demo-data; \
-	  $(BUILD)/castlerun --headless --frames 1100 --data-dir $(BUILD)/demo-data \
+	  $(BUILD)/castlerun --headless --frames 1200 --data-dir $(BUILD)/demo-data \
 	    --input assets/demo/level1.txt --screenshot $(BUILD)/demo.png $(ARGS); \
 	else \
 	  $(BUILD)/castlerun $(ARGS); \

@@ -14,10 +14,12 @@
 #include "enemies/GiveDamageToPlayer.h"
 #include "content/BlockTemplates.h"
 #include "game_fixture.h"
+#include "platform/core/Random.h"
 #include "platform/motor/CharacterMotor.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
 #include "platform/render/SpriteRenderer.h"
+#include "session/LevelManager.h"
 
 namespace {
 
@@ -497,7 +499,7 @@ TEST_F(BlockTest, WalkingUnderALowBlockAndRespawningUnderItLeaveItAlone) {
     Walk(0);
     EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits) << "walked under";
     ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
-    EXPECT_NEAR(At().x, 8, 0.01f) << "not at the checkpoint";
+    EXPECT_NEAR(At().x, 8.5, 0.01f) << "not in the middle of the checkpoint's cell";
     Seconds(1);
     EXPECT_EQ(block->numberOfHitsLeft, block->NumberOfAllowedHits) << "respawned under";
     EXPECT_EQ(GameManager::_gotCoin, coins);
@@ -517,6 +519,80 @@ TEST_F(BlockTest, APlatformLiftingTheCharacterIntoABlockHitsItAndAnEmptyOneDoesN
         << "the ride up never hit the block";
     Seconds(6);
     EXPECT_EQ(alone->numberOfHitsLeft, alone->NumberOfAllowedHits);
+}
+
+// Standing in a cell under two neighbouring blocks (the cell's own and the one to its left), a
+// jump hits the block above his own cell only: at the start, back at the start or at a checkpoint
+// after a death, and arrived in the bonus area.
+TEST_F(BlockTest, AJumpUnderTwoNeighbouringBlocksHitsOnlyTheOneAboveHisCell) {
+    enum class Where { Start, RespawnAtStart, RespawnAtCheckpoint, BonusArea };
+    const struct {
+        const char* name;
+        Where where;
+    } cases[] = {{"start", Where::Start},
+                 {"respawn at the start", Where::RespawnAtStart},
+                 {"respawn at a checkpoint", Where::RespawnAtCheckpoint},
+                 {"arrived in the bonus area", Where::BonusArea}};
+    const int cell = 8;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestMap map(40);
+        map.Rect("physics", 0, 14, 40, 4).Point("bonus_blocks", cell - 1, 10, {"coin"}).Point("bonus_blocks", cell, 10, {"coin"});
+        if (c.where == Where::Start || c.where == Where::RespawnAtStart) map.Point("player", cell, 13);
+        else map.Point("player", 2, 13);
+        if (c.where == Where::RespawnAtCheckpoint) map.Point("checkpoint", cell, 13);
+        if (c.where == Where::BonusArea) {
+            map.Point("hidden_bonus_level", 2, 13, {"enter"}).Point("hidden_bonus_level", cell, 13, {"fall"});
+            map.Point("hidden_bonus_level", 30, 13, {"spawn"});
+        }
+        Play(map.Text());
+        Block* own = nullptr;
+        Block* left = nullptr;
+        for (const auto& o : engine.scene().objects())
+            if (auto* b = o->GetComponent<Block>()) (o->transform().position().x == cell ? own : left) = b;
+        ASSERT_TRUE(own && left);
+
+        if (c.where == Where::RespawnAtCheckpoint) {
+            Walk(1);
+            ASSERT_TRUE(FramesUntil([&] { return game::LevelManager::Instance->currentCheckPoint.x == cell; }, 300));
+            Walk(0);
+        }
+        if (c.where == Where::RespawnAtStart || c.where == Where::RespawnAtCheckpoint) {
+            game::LevelManager::Instance->KillPlayer();
+            Frames(2);
+            ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
+        }
+        if (c.where == Where::BonusArea) {
+            Press("Down");
+            Frames(2);
+            Release("Down");
+            ASSERT_TRUE(FramesUntil([&] { return player->inBonusArea(); }, 300)) << "never went down the pipe";
+        }
+        Seconds(0.5);
+        ASSERT_EQ(own->numberOfHitsLeft, own->NumberOfAllowedHits) << "hit before the jump";
+        Press("Jump");
+        Frames(20);
+        Release("Jump");
+        Seconds(0.6);
+        EXPECT_EQ(own->numberOfHitsLeft, own->NumberOfAllowedHits - 1) << "the block above his cell";
+        EXPECT_EQ(left->numberOfHitsLeft, left->NumberOfAllowedHits) << "the block beside it";
+    }
+}
+
+// A mushroom block gives the flower on one draw in four: the draw of 3 out of 0..3.
+TEST_F(BlockTest, AMushroomBlockGivesTheFlowerOnTheFourthOfItsFourDraws) {
+    PlayWithBlock("bonus_blocks", {"mush"});
+    int flowers = 0;
+    for (uint64_t seed = 1; seed <= 64; ++seed) {
+        engine::Random draw(seed);
+        const bool flower = draw.Range(0, 4) == 3;
+        engine.random().Seed(seed);
+        block->GetSpawnItem();
+        EXPECT_EQ(block->SpawnedObject.name, block->itemGenerate[flower ? 3 : 2].name) << "seed " << seed;
+        flowers += flower;
+    }
+    EXPECT_GT(flowers, 0);
+    EXPECT_LT(flowers, 32);
 }
 
 }  // namespace

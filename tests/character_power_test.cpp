@@ -128,7 +128,7 @@ TEST_F(GameWorld, ARespawnUnderALowCeilingComesBackSmallBodied) {
         ASSERT_EQ(body().height > small + 0.5f, c.takenAt > 12) << "big only out in the open";
         player->TakeDamage(player->Health, nullptr);
         ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
-        ASSERT_NEAR(At().x, 7, 1e-3) << "back at the start, in the tunnel";
+        ASSERT_NEAR(At().x, 7.5, 1e-3) << "back at the start, in the tunnel";
         for (int frame = 0; frame < 120; ++frame) {
             ASSERT_LE(body().y + body().height, -13 + 1e-3f) << "stands in the ceiling, frame " << frame;
             Frames(1);
@@ -253,7 +253,7 @@ TEST_F(TrapTest, ATrapKillsEvenAPoweredShieldedCharacterAndCostsOneHeart) {
     Seconds(2.1);
     EXPECT_FALSE(player->BehaviorState.IsDead);
     EXPECT_EQ(player->currentState, CharacterBehavior::NORMAL);
-    EXPECT_NEAR(At().x, 7, 1e-4) << "back at the start";
+    EXPECT_NEAR(At().x, 7.5, 1e-4) << "back at the start";
 }
 
 }  // namespace
@@ -315,7 +315,7 @@ TEST_F(PassageTest, DownThePipeToTheBonusAreaAndBackUpAtTheSpawnPoint) {
     Seconds(1.1);
     EXPECT_FALSE(player->goThrough);
     EXPECT_TRUE(player->inBonusArea());
-    EXPECT_NEAR(At().x, 45, 1e-4);
+    EXPECT_NEAR(At().x, 45.5, 1e-4);
     EXPECT_EQ(sprite->sortingOrder, order) << "in front of the level again";
     EXPECT_TRUE(BonusMusic());
     EXPECT_EQ(Background(), game::BackgroundManager::BACKGROUND_STYLE::CAVE);
@@ -326,7 +326,7 @@ TEST_F(PassageTest, DownThePipeToTheBonusAreaAndBackUpAtTheSpawnPoint) {
     GoDown();
     ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
     EXPECT_FALSE(player->inBonusArea());
-    EXPECT_NEAR(At().x, 14, 1e-4);
+    EXPECT_NEAR(At().x, 14.5, 1e-4);
     EXPECT_NEAR(At().y, -13 + 5, 1e-4) << "comes back 5 cells above the spawn point";
     EXPECT_FALSE(BonusMusic());
     EXPECT_EQ(Background(), game::BackgroundManager::BACKGROUND_STYLE::DESERT1);
@@ -340,7 +340,7 @@ TEST_F(PassageTest, ABonusAreaWiderThanTheViewScrolls) {
     GoDown();
     ASSERT_TRUE(FramesUntil([&] { return !player->goThrough; }));
     EXPECT_GT(player->controller()->Speed().y, -1) << "arrives at rest, not at the fall speed of the trip";
-    EXPECT_NEAR(At().x, 60, 1e-4);
+    EXPECT_NEAR(At().x, 60.5, 1e-4);
     EXPECT_TRUE(Camera().FollowsPlayer);  // until the view reaches the room's exit
 }
 

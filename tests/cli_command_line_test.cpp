@@ -412,9 +412,11 @@ TEST_F(CastlerunTest, AScriptedRunStompsAShellAndKicksItIntoAWorm) {
                           .Point("enemies", 0, 13, {"worm"})    // and the worm to about 1
                           .Text();
     std::ofstream(dir + "/shell.tmx") << map;
-    // The curtains open after 120 frames; the player waits for them.
-    std::ofstream(dir + "/shell.txt") << "122 Horizontal 1\n143 Jump 1\n155 Jump 0\n173 Horizontal 0\n"
-                                         "202 Horizontal -1\n213 Horizontal 0\n";
+    // The curtains open after 120 frames; the player waits for them. The jump comes down on the
+    // shell (it pulls in), the bounce lands him just right of it, and walking left into it kicks it
+    // off towards the worm.
+    std::ofstream(dir + "/shell.txt") << "122 Horizontal 1\n140 Jump 1\n152 Jump 0\n170 Horizontal 0\n"
+                                         "199 Horizontal -1\n210 Horizontal 0\n271 Horizontal -1\n281 Horizontal 0\n";
     ProgramRun r = RunCastlerun("--headless --frames 420 --map " + dir + "/shell.tmx --data-dir " + dir +
                                 " --input " + dir + "/shell.txt");
     ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -13,7 +13,7 @@
 TEST(Demo, TheMakeRunDemoPlaysLevelOneFromHomeToTheCastleGate) {
     std::string dir = testing::TempDir() + "demo_run";
     std::filesystem::remove_all(dir);
-    ProgramRun run = RunCastlerun("--headless --frames 1100 --data-dir " + dir + " --input " +
+    ProgramRun run = RunCastlerun("--headless --frames 1200 --data-dir " + dir + " --input " +
                                   std::string(CASTLE_SOURCE_DIR) + "/assets/demo/level1.txt");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     std::string state = LastLine(run.out);

@@ -719,4 +719,163 @@ TEST_F(EnemySoundTest, WithTheSoundSwitchedOffTheEnemiesAreSilentToo) {
     EXPECT_GE(muted, 2) << "played, on the muted source";
 }
 
+
+// --- One landing, one stomp -------------------------------------------------------------------
+
+// The player jumps at an enemy (a full jump held to the landing, or a tap), steering to come down
+// on top of it: that landing counts once, whatever the speed he lands with, and always gives the
+// same bounce.
+class StompLanding : public EnemySoundTest {
+protected:
+    int Stomps() {
+        int n = 0;
+        for (const auto& e : Journal().Audible()) n += e.sourceName == "characterSound" && e.clip == "characterStompSfx";
+        return n;
+    }
+};
+
+TEST_F(StompLanding, OneLandingIsOneStompWithTheSameBounceForAFullJumpAndATap) {
+    struct Case {
+        const char* enemy;
+        const char* field;
+        bool full;
+    } cases[] = {
+        {"worm", "beetlePre", true},   {"worm", "beetlePre", false},   {"crab", "crabPre", true},
+        {"crab", "crabPre", false},    {"snail", "snailPre", true},    {"snail", "snailPre", false},
+        {"turtle", "turtlePre", true}, {"turtle", "turtlePre", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.enemy) + (c.full ? ", full jump" : ", tapped jump"));
+        PlayWith({{c.enemy, 10, 13}});
+        engine::GameObject* enemy = Enemy(c.field);
+        ASSERT_NE(enemy, nullptr);
+        Hold(*enemy);
+        Journal().Clear();
+        const float enemyX = enemy->GetComponent<engine::BoxCollider2D>()->Bounds().center().x;
+        const float enemyTop = enemy->GetComponent<engine::BoxCollider2D>()->Bounds().yMax();
+        auto steer = [&] {
+            float x = PlayerBody().center().x;
+            Walk(x < enemyX - 0.1f ? 1.0f : x > enemyX + 0.1f ? -1.0f : 0.0f);
+        };
+        // Up to the take-off point, then the jump.
+        const float takeOff = c.full ? 3.0f : 2.0f;
+        Walk(1);
+        ASSERT_TRUE(FramesUntil([&] { return PlayerBody().center().x >= enemyX - takeOff; }, 240));
+        const int full = player->Health;
+        Press("Jump");
+        for (int i = 0; i < 120 && Stomps() == 0; ++i) {
+            if (!c.full && i == 1) Release("Jump");
+            steer();
+            Frames(1);
+        }
+        ASSERT_EQ(Stomps(), 1) << "never came down on it";
+        // Up on the bounce and down again to the enemy's top, just short of a second landing.
+        float rise = 0, top = PlayerBody().yMin();
+        for (int i = 0; i < 120; ++i) {
+            steer();
+            Frames(1);
+            rise = std::max(rise, Motor().Speed().y);
+            top = std::max(top, PlayerBody().yMin());
+            if (Motor().Speed().y < 0 && PlayerBody().yMin() < enemyTop + 1) break;  // the rays reach 0.5 up
+        }
+        Release("Jump");
+        EXPECT_EQ(Stomps(), 1) << "one landing counted twice";
+        auto* beetle = enemy->GetComponent<game::Beetle>();
+        auto* snail = enemy->GetComponent<game::Snail>();
+        const float bounce = beetle ? beetle->KnockbackForce : snail->KnockbackForce;
+        EXPECT_NEAR(rise, bounce, 1.0f) << "the bounce (less a step of gravity)";
+        EXPECT_GT(top - enemyTop, 2.5f) << "a bounce one sees";
+        EXPECT_EQ(player->Health, full) << "came down on its side";
+        if (beetle) {
+            auto* health = enemy->GetComponent<game::Health>();
+            EXPECT_EQ(health->CurrentHealth, health->InitialHealth - beetle->DamagePerStomp);
+        } else {
+            EXPECT_EQ(snail->currentState, game::Snail::SLEEPING) << "asleep, not kicked off at once";
+        }
+    }
+}
+
+// --- Rules a change could slip past ---------------------------------------------------------
+
+// The shield wins over the power change: a shielded player in the middle of a change still knocks
+// out the enemy he touches, and keeps his power.
+TEST_F(EnemyTest, AShieldedPlayerInAPowerChangeKnocksTheEnemyOut) {
+    PlayWith({{"worm", 6, 13}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    auto* contact = worm->GetComponent<game::GiveDamageToPlayer>();
+    const int full = player->Health;
+    player->GetMushRoom();
+    player->GetShield();
+    ASSERT_TRUE(player->hidenState);
+    Walk(1);
+    ASSERT_TRUE(FramesUntil([&] { return contact->knockedOut() || !player->hidenState; }, 60));
+    Walk(0);
+    EXPECT_TRUE(contact->knockedOut()) << "reached the worm only after the change";
+    EXPECT_EQ(player->currentState, CharacterBehavior::MUSHROOM);
+    EXPECT_EQ(player->Health, full);
+}
+
+// A body resting on the enemy's top (vertical speed exactly 0) or rising is no stomp; the least
+// downward speed is.
+TEST_F(EnemyTest, OnlyABodyMovingDownStomps) {
+    PlayWith({{"crab", 10, 13}, {"snail", 20, 13}});
+    engine::GameObject* crab = Enemy("crabPre");
+    engine::GameObject* shell = Enemy("snailPre");
+    ASSERT_TRUE(crab && shell);
+    Hold(*crab), Hold(*shell);
+    auto* health = crab->GetComponent<game::Health>();
+    auto* snail = shell->GetComponent<game::Snail>();
+    struct Case {
+        float vy;
+        bool stomp;
+    } cases[] = {{1, false}, {0, false}, {-0.01f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vertical speed " << c.vy);
+        // One frame just above the top with the motor held, so that the speed is exactly the case's.
+        auto hover = [&](engine::GameObject& enemy) {
+            DropOnto(enemy, 0.1f);
+            Motor().SetEnabled(false);
+            Motor().SetForce({0, c.vy});
+            Frames(1);
+            Motor().SetEnabled(true);
+        };
+        const int hp = health->CurrentHealth;
+        hover(*crab);
+        EXPECT_EQ(health->CurrentHealth, hp - (c.stomp ? 1 : 0));
+        snail->WakeUp();
+        hover(*shell);
+        EXPECT_EQ(snail->currentState, c.stomp ? game::Snail::SLEEPING : game::Snail::WALKING);
+    }
+}
+
+// A walking or sleeping shell does nothing to the enemy that walks into it (only a dashing one
+// knocks enemies out), and whatever touches a sleeping shell starts its five seconds again.
+TEST_F(EnemyTest, AnEnemyWalkingIntoAShellThatIsNotDashingIsLeftAloneAndKeepsItAsleep) {
+    for (bool asleep : {false, true}) {
+        SCOPED_TRACE(asleep ? "sleeping shell" : "walking shell");
+        PlayWith({{"snail", 12, 13}, {"worm", 17, 13}});
+        engine::GameObject* shell = Enemy("snailPre");
+        engine::GameObject* worm = Enemy("beetlePre");
+        ASSERT_TRUE(shell && worm);
+        auto* snail = shell->GetComponent<game::Snail>();
+        if (asleep) snail->Sleep();
+        else Hold(*shell);
+        auto* walk = worm->GetComponent<game::SimpleWalk>();
+        walk->_direction = {-1, 1};  // towards the shell
+        auto* shellBox = shell->GetComponent<engine::BoxCollider2D>();
+        auto* wormBox = worm->GetComponent<engine::BoxCollider2D>();
+        int frames = 0;
+        ASSERT_TRUE(FramesUntil([&] { return ++frames, shellBox->Bounds().Overlaps(wormBox->Bounds()); }, 600))
+            << "the worm never reached the shell";
+        ASSERT_GT(frames, 30) << "too soon to tell a restarted sleep from the first";
+        Frames(5);
+        EXPECT_FALSE(worm->GetComponent<game::GiveDamageToPlayer>()->knockedOut());
+        if (!asleep) continue;
+        Seconds(5.1 - frames / 60.0);
+        EXPECT_EQ(snail->currentState, game::Snail::SLEEPING) << "woke 5 s after falling asleep, though touched since";
+    }
+}
+
 }  // namespace

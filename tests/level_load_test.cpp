@@ -259,7 +259,7 @@ TEST_F(LevelTest, PassageMarkersAndPlayerStart) {
     // the last player placement wins; the player is moved, never copied
     EXPECT_EQ(load->spawnPlayerPosition, Vector3(3, -13, 0));
     EXPECT_EQ(manager->currentCheckPoint, Vector3(3, -13, 0));
-    EXPECT_EQ(player->transform().position(), Vector3(3, -13, 0));
+    EXPECT_EQ(player->transform().position(), Vector3(3.5f, -13, 0)) << "in the middle of its cell";
     EXPECT_EQ(Named("Player").size(), 1u);
     EXPECT_EQ(load->mapName, "Tileset_1.png");
     EXPECT_EQ(GameManager::_levelLoad.get(), load);
@@ -406,7 +406,7 @@ TEST_F(LevelTest, ADeathBeforeAnyCheckpointRespawnsAtTheMapStart) {
     for (int i = 0; i < 210; ++i) engine.Step(0.01);
     EXPECT_EQ(GameManager::_heart, 2);
     EXPECT_FALSE(player->GetComponent<CharacterBehavior>()->BehaviorState.IsDead);
-    EXPECT_EQ(player->transform().position(), Vector3(2, -13, 0));
+    EXPECT_EQ(player->transform().position(), Vector3(2.5f, -13, 0));
 }
 
 TEST_F(LevelTest, UnloadRemovesWhatTheMapLoaderBuiltButNotTheCopies) {

@@ -62,7 +62,7 @@ TEST_F(Goals, TheLastCheckpointTouchedIsWhereTheNextDeathRespawns) {
     game::LevelControl::Instance()->KillPlayer();
     Seconds(2.2);
     EXPECT_FALSE(player->BehaviorState.IsDead);
-    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_NEAR(At().x, 8.5, 0.01f);
     EXPECT_NEAR(At().y, -13, 0.05f);
 }
 
@@ -94,7 +94,7 @@ TEST_P(AirRespawn, RespawningAtACheckpointInTheAirIsAFreshStartFromRest) {
     Walk(0);
     Release("Jump");
     ASSERT_TRUE(FramesUntil([&] { return !player->BehaviorState.IsDead; }, 300)) << "no respawn";
-    EXPECT_NEAR(At().x, 8, 0.01f);
+    EXPECT_NEAR(At().x, 8.5, 0.01f);
     EXPECT_FALSE(player->BehaviorState.Jumping);
 
     // One cell from rest under a gravity of 30: about a quarter of a second, landing at 7.7 units a second.
@@ -159,6 +159,27 @@ TEST_F(Goals, TheCastleGateSwitchesThePlayerOffAndClearsTheLevel) {
     ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
     EXPECT_EQ(hud->dialog(), "levelClear");
     EXPECT_GT(store->GetInt("Star1"), 0);  // the level-clear sequence saved the stars
+}
+
+// Once the time has run out the level is lost: walking into the castle gate during the game-over
+// second clears nothing, and the game over goes on.
+TEST_F(Goals, TheCastleGateClearsNothingOnceTheGameIsOver) {
+    PlayLevel();
+    auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+    ASSERT_NE(hud, nullptr);
+    StandAt(24);
+    hud->currentTimer = 0.05f;
+    Frames(5);
+    ASSERT_TRUE(game::GameManager::isGameOver) << "the time ran out";
+    Walk(1);
+    Seconds(0.5);
+    Walk(0);
+    EXPECT_GT(At().x, 27) << "never went through the gate";
+    EXPECT_TRUE(player->gameObject().activeSelf());
+    Seconds(1.5);
+    EXPECT_FALSE(hud->cleared());
+    EXPECT_EQ(hud->dialog(), "gameOver");
+    EXPECT_EQ(store->GetInt("Star1"), 0);
 }
 
 TEST_F(Goals, APlayerJumpingOverTheGatesDoorAtFullSpeedIsTakenByTheGateToo) {

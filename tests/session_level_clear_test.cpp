@@ -88,6 +88,7 @@ protected:
 
 TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) {
     withIntro = true;  // as the program plays it, so that what is recorded plays the same there
+    careful_ = true;
     Play(1);
     auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
     ASSERT_NE(hud, nullptr);
@@ -123,6 +124,7 @@ TEST_F(LevelOne, APlayerRunningAndJumpingReachesTheCastleGateAndClearsTheLevel) 
 // the next start level 2 is still unlocked.
 TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
     withIntro = true;  // as the program plays it, so that what is recorded plays the same there
+    careful_ = true;
     Play(1);
     std::string dir = testing::TempDir() + "home_flow";
     std::filesystem::remove_all(dir);

@@ -119,7 +119,7 @@ TEST_F(SessionTest, DeathCostsAHeartThenRespawnsAtTheCheckpointAfterTwoSeconds) 
     EXPECT_EQ(Ratios(), 0);
     Seconds(0.2);
     EXPECT_FALSE(character->BehaviorState.IsDead);
-    EXPECT_EQ(player->transform().position(), Vector3(12, 4, 0));
+    EXPECT_EQ(player->transform().position(), Vector3(12.5f, 4, 0)) << "in the middle of the cell";
     EXPECT_EQ(character->currentState, CharacterBehavior::NORMAL);
     EXPECT_TRUE(camera->FollowsPlayer);
     EXPECT_FALSE(music->mute());
@@ -178,7 +178,7 @@ TEST_F(SessionTest, SpawnPlayerPutsTheRespawnPoint2Point4UnitsRightOfTheViewsLef
     EXPECT_NEAR(at.x, 17.6f, 1e-4);
     EXPECT_EQ(at.y, 3);
     EXPECT_EQ(at.z, -10);
-    EXPECT_EQ(player->transform().position(), Vector3(10, 0, 0));
+    EXPECT_EQ(player->transform().position(), Vector3(10.5f, 0, 0));
     EXPECT_EQ(Ratios(), 1);
     // A respawn point less than 2.4 units into the level: the view starts at the level's edge.
     manager->currentCheckPoint = {2, 0, 0};

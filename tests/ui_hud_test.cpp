@@ -214,6 +214,31 @@ TEST_F(HudTest, GameOverWithTooFewCoinsSavesThemAndShowsTheAds) {
     EXPECT_EQ(engine.scene().name(), "Game");
 }
 
+// The coins collected in the attempt are saved when the game is over: at once when a continue is
+// out of reach, or when the player gives up the offer.
+TEST_F(HudTest, GameOverSavesTheCoinsCollectedInTheAttempt) {
+    struct Case {
+        int stored;
+        bool givesUp;
+    } cases[] = {{10, false}, {60, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Start(1, c.stored);
+        GameManager::_gotCoin += 3;  // collected on the way
+        GameManager::_heart = 1;
+        manager->KillPlayer();
+        Seconds(3.1);
+        if (c.givesUp) {
+            ASSERT_EQ(hud->dialog(), "retrieve");
+            EXPECT_EQ(store->GetInt("Coin"), c.stored) << "saved before the player chose";
+            if (ads().interstitialOpen()) ads().CloseInterstitial();
+            ASSERT_TRUE(Tap("GiveUp"));
+        }
+        ASSERT_EQ(hud->dialog(), "gameOver");
+        EXPECT_EQ(store->GetInt("Coin"), c.stored + 3);
+    }
+}
+
 TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
     Start(1, 50);
     manager->currentCheckPoint = {12, -4, 0};
@@ -229,7 +254,7 @@ TEST_F(HudTest, ContinueCostsTheCoinsAndRespawnsAtTheCheckpoint) {
     EXPECT_EQ(hud->dialog(), "");
     EXPECT_EQ(engine.time().timeScale(), 1);
     EXPECT_FALSE(character->BehaviorState.IsDead);
-    EXPECT_EQ(character->transform().position(), Vector3(12, -4, 0));
+    EXPECT_EQ(character->transform().position(), Vector3(12.5f, -4, 0));
     EXPECT_EQ(store->GetInt("Coin"), 50);  // saved at the next game over or clear
 }
 
@@ -251,6 +276,55 @@ TEST_F(HudTest, TimeOutPlaysOnceOpensTheOfferAndAContinueBuysTheTimeBack) {
     EXPECT_FALSE(GameManager::isGameOver);
     EXPECT_FALSE(music()->mute());
     EXPECT_GT(hud->currentTimer, 299);
+}
+
+// The last heart lost a moment before the time runs out, or the other way round, or two deaths
+// on the last hearts: one game over, one offer; after the continue the player plays on, at the
+// checkpoint, with no second offer and no second respawn.
+TEST_F(HudTest, OneGameOverPerAttemptWhenTheTimeAndTheHeartsRunOutTogether) {
+    struct Case {
+        const char* name;
+        float timeLeft;     // on the timer when the first death comes
+        float secondDeath;  // seconds after the first, or 0 for none
+        int hearts;         // before the first death
+        int heartsAfter;    // after the continue
+    } cases[] = {
+        {"the last heart 1.5 s before the time-out", 1.5f, 0, 1, 1},
+        {"the last heart 0.5 s after the time-out", -0.5f, 0, 1, 1},
+        {"two deaths 0.5 s apart on the last two hearts", 100, 0.5f, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(1, 200);
+        manager->currentCheckPoint = {12, -4, 0};
+        GameManager::_heart = c.hearts;
+        size_t calls = ads().calls().size();
+        if (c.timeLeft < 0) {
+            hud->currentTimer = 0.01f;
+            Seconds(-c.timeLeft);
+        } else {
+            hud->currentTimer = c.timeLeft;
+        }
+        manager->KillPlayer();
+        if (c.secondDeath > 0) {
+            Seconds(c.secondDeath);
+            manager->KillPlayer();
+        }
+        Seconds(4);
+        ASSERT_EQ(hud->dialog(), "retrieve");
+        if (ads().interstitialOpen()) ads().CloseInterstitial();
+        ASSERT_TRUE(Tap("Continue"));
+        character->transform().SetPosition({20, -4, 0});  // he walks on
+        Seconds(5);
+        EXPECT_EQ(hud->dialog(), "") << "the offer opened again";
+        EXPECT_EQ(GameManager::_gotCoin, 150) << "paid once";
+        EXPECT_EQ(GameManager::_heart, c.heartsAfter);
+        EXPECT_FALSE(character->BehaviorState.IsDead);
+        EXPECT_EQ(character->transform().position().x, 20) << "taken back to the checkpoint a second time";
+        size_t banners = 0;  // each game-over sequence shows it
+        for (const std::string& call : AdCallsSince(calls)) banners += call == "banner.show";
+        EXPECT_EQ(banners, 1u);
+    }
 }
 
 TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {

@@ -11,6 +11,10 @@ public:
     virtual void SetHeart(int hearts) = 0;  // shows the first `hearts` icons (none outside 1..3)
     virtual engine::Routine GameOver() = 0;  // the caller starts it on itself
     virtual void LevelClear() = 0;          // starts the level-clear sequence (the castle gate)
+    // A game-over sequence runs or its dialog is open (from its start until a continue), and how
+    // many have started in this scene: one game over at a time, whether the time or the hearts ran out.
+    virtual bool gameOverStarted() const = 0;
+    virtual int gameOversStarted() const = 0;
 };
 
 }  // namespace game

@@ -24,7 +24,9 @@ void Beetle::CastRaysAbove() {
     if (!box || !health) return;
     engine::CharacterMotor* stomper = StompTest(*box, NumberOfRays, PlayerMask);
     if (!stomper) return;
-    stomper->AddVerticalForce(KnockbackForce);
+    // The bounce replaces the fall: added to a fast landing it would leave him falling onto the
+    // enemy again next frame, a second stomp from one landing.
+    stomper->SetVerticalForce(KnockbackForce);
     if (health->isBoss) stomper->AddHorizontalForce(-KnockbackForce * transform().localScale().x);
     health->TakeDamage(DamagePerStomp, &gameObject());
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterStomp();

@@ -19,7 +19,7 @@ class Health;
 class Beetle : public engine::Component {
 public:
     int32_t NumberOfRays = 5;
-    float KnockbackForce = 15;
+    float KnockbackForce = 15;  // the stomping player's upward speed after the bounce
     engine::LayerMask PlayerMask = engine::LayerMask::Bit(game::layers::Player);  // template data
     int32_t DamagePerStomp = 1;  // template data
     engine::Ref<engine::BoxCollider2D> _boxCollider;

@@ -59,7 +59,9 @@ void Snail::CastRaysAbove() {
     if (!box) return;
     engine::CharacterMotor* stomper = StompTest(*box, NumberOfRays, PlayerMask);
     if (!stomper) return;
-    stomper->AddVerticalForce(KnockbackForce);
+    // The bounce replaces the fall: added to a fast landing it would leave him falling onto the
+    // enemy again next frame, a second stomp from one landing.
+    stomper->SetVerticalForce(KnockbackForce);
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayCharacterStomp();
     if (currentState == SLEEPING) Dash();
     else if (currentState == WALKING) Sleep();

@@ -29,7 +29,7 @@ public:
     enum STATE : int32_t { WALKING = 0, SLEEPING = 1, DASHING = 2 };
 
     int32_t NumberOfRays = 5;
-    float KnockbackForce = 15;
+    float KnockbackForce = 15;  // the stomping player's upward speed after the bounce
     engine::LayerMask PlayerMask = engine::LayerMask::Bit(game::layers::Player);  // template data
     engine::Ref<engine::BoxCollider2D> _boxCollider;
     engine::Ref<engine::Animator> _animator;

@@ -212,7 +212,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
         if (group == "player") {
             spawnPlayerPosition = p;
             if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
-            if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(p);
+            if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(PlayerPointInCell(p));
             if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
             continue;
         }

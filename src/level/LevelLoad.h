@@ -22,6 +22,12 @@ class XmlElement;
 
 namespace game {
 
+// Where the player's object goes to stand in the cell whose top-left corner is `cell` (a map
+// placement: the start, a checkpoint, a passage's end): his body in the middle of the cell and his
+// feet on its bottom edge, as every other object fills its cell. On the corner itself his body
+// would straddle two columns, and a jump would hit both blocks above.
+inline engine::Vector3 PlayerPointInCell(engine::Vector3 cell) { return {cell.x + 0.5f, cell.y, cell.z}; }
+
 // One object the map asked for, as it was placed.
 struct LevelPlacement {
     std::string group;          // map group name, e.g. "coins"

@@ -746,7 +746,7 @@ void CharacterBehavior::Fall() {
         if (audio) audio->PlayBonusMusic();
         if (background) background->ChangeBackground();
         jumpCamera(fall.x);
-        transform().SetPosition(fall);
+        transform().SetPosition(PlayerPointInCell(fall));
         // A bonus area narrower than the view is shown whole; a wider one scrolls.
         if (camera) camera->FollowsPlayer = std::fabs(spawn.x - fall.x) >= camera->ViewWidth();
         _inBonusArea = true;
@@ -754,7 +754,7 @@ void CharacterBehavior::Fall() {
         if (audio) audio->PlayMainMusic();
         if (background) background->RevertBackground();
         jumpCamera(spawn.x);
-        transform().SetPosition({spawn.x, spawn.y + 5, spawn.z});
+        transform().SetPosition(PlayerPointInCell({spawn.x, spawn.y + 5, spawn.z}));
         if (camera) camera->FollowsPlayer = true;
         _inBonusArea = false;
     }

@@ -46,8 +46,10 @@ engine::Routine Finish::MoveFlag(engine::Vector3 startPos, engine::Vector3 endPo
 void CastleGate::OnTriggerEnter2D(engine::Collider2D& other) {
     CharacterBehavior* player = PlayerOf(other);
     if (!player) return;
+    Hud* hud = GameManager::_UIManager.get();
+    if (hud && hud->gameOverStarted()) return;  // the time ran out on the way in: the level is lost
     player->FinishLevel();
-    if (Hud* hud = GameManager::_UIManager.get()) hud->LevelClear();
+    if (hud) hud->LevelClear();
     if (AudioManager* audio = AudioManager::Instance()) audio->PlayFinishLevel();
 }
 

@@ -9,6 +9,7 @@
 #include "common/Backdrop.h"
 #include "common/GameManager.h"
 #include "common/Hud.h"
+#include "level/LevelLoad.h"
 #include "player/CameraController.h"
 #include "player/CharacterBehavior.h"
 
@@ -29,10 +30,16 @@ void LevelManager::KillPlayer() { StartCoroutine(KillPlayerCo()); }
 
 engine::Routine LevelManager::KillPlayerCo() {
     GameManager::_heart -= 1;
-    if (Hud* ui = GameManager::_UIManager.get()) ui->SetHeart(GameManager::_heart);
+    Hud* hud = GameManager::_UIManager.get();
+    if (hud) hud->SetHeart(GameManager::_heart);
+    // A game over under way now (the time ran out) or started during the wait takes this death
+    // over: its continue brings the player back, its dialog ends the attempt.
+    const bool overAlready = hud && hud->gameOverStarted();
+    const int gameOvers = hud ? hud->gameOversStarted() : 0;
     if (CharacterBehavior* player = _player.get()) player->Kill();
     if (CameraController* camera = GameManager::_camera.get()) camera->FollowsPlayer = false;
     co_await engine::WaitForSeconds{2};
+    if (Hud* ui = GameManager::_UIManager.get(); ui && (overAlready || ui->gameOversStarted() != gameOvers)) co_return;
     if (GameManager::_heart < 1) {
         if (Hud* ui = GameManager::_UIManager.get()) StartCoroutine(ui->GameOver());
         else scene().engine().LoadScene(scene().name());  // no game-over screen here: the level starts again
@@ -57,7 +64,7 @@ void LevelManager::SpawnPlayer() {
         camera->JumpCamera({std::max(c.x + w * 0.5f - 2.4f, w * 0.5f), at.y, at.z});
     }
     if (CharacterBehavior* player = _player.get()) {
-        player->RespawnAt(c);
+        player->RespawnAt(PlayerPointInCell(c));
         player->RevertToNormal();
     }
     if (Backdrop* background = GameManager::_background.get()) background->RevertBackground();

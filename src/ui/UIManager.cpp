@@ -88,6 +88,11 @@ void UIManager::SetHeart(int hearts) {
 }
 
 engine::Routine UIManager::GameOver() {
+    // The time running out while the last heart's death routine waits (or the other way round)
+    // asks twice: the first one asked is the game over.
+    if (gameOverStarted_) co_return;
+    gameOverStarted_ = true;
+    ++gameOvers_;
     co_await engine::WaitForSeconds{1};
     ShowBanner(scene());
     if (AdsControl* ads = AdsControl::Find(scene())) ads->adsManager->adsInterstitial->ShowInterstitial();
@@ -96,6 +101,7 @@ engine::Routine UIManager::GameOver() {
 }
 
 void UIManager::LevelClear() {
+    if (gameOverStarted_) return;  // the level is lost
     clearing_ = true;
     StartCoroutine(LevelClearIE());
 }
@@ -150,6 +156,7 @@ void UIManager::Resume() {
 }
 
 void UIManager::Retrieve() {
+    gameOverStarted_ = false;
     UnmuteMusic();
     if (timedOut_) {
         // Continuing after the time ran out buys the time back; the hearts were not touched.

@@ -63,6 +63,8 @@ public:
     std::string dialog() const;
     static int stars() { return stars_; }
     bool cleared() const { return cleared_; }
+    bool gameOverStarted() const override { return gameOverStarted_; }
+    int gameOversStarted() const override { return gameOvers_; }
     static UIManager* Current() { return current_.get(); }
 
 private:
@@ -78,6 +80,8 @@ private:
     int32_t clearedLevel_ = 0;
     bool timedOut_ = false;
     bool clearing_ = false;
+    bool gameOverStarted_ = false;
+    int gameOvers_ = 0;
     unsigned focusLossesSeen_ = 0;
     inline static engine::Ref<UIManager> current_;
 };
