@@ -102,6 +102,7 @@ TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
             FaultVfs faults;
             faults.noNewFiles = true;  // no journal or log can be made beside the file
             faults.readOnlyFiles = readOnlyFile;
+            faults.under = dir.string();
             auto s = SettingsStore::Open(dir.string());
             EXPECT_EQ(s->GetInt("Coin"), 42);
             EXPECT_EQ(s->GetInt("Level"), 3);
@@ -118,4 +119,28 @@ TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
         s->SetInt("Coin", 42);
         s->SetInt("Level", 3);
     }
+}
+
+// The last changes of a game that did not close its file are in the write-ahead log beside it: a
+// read-only folder must not hide them.
+TEST_F(SettingsFaultTest, AReadOnlyFolderShowsWhatTheWriteAheadLogHolds) {
+    fs::path copy = dir / "copy";
+    fs::create_directory(copy);
+    {
+        auto s = SettingsStore::Open(dir.string());
+        s->SetInts({{"Coin", 77}, {"Level", 4}});
+        for (const char* name : {"settings.db", "settings.db-wal"}) fs::copy_file(dir / name, copy / name);
+    }
+    ASSERT_GT(fs::file_size(copy / "settings.db-wal"), 0u);
+    {
+        FaultVfs faults;
+        faults.noNewFiles = true;
+        faults.under = copy.string();
+        auto s = SettingsStore::Open(copy.string());
+        EXPECT_EQ(s->GetInt("Coin"), 77) << AllLogged();
+        EXPECT_EQ(s->GetInt("Level"), 4);
+        EXPECT_EQ(s->GetInt("Star1"), 2);
+    }
+    EXPECT_TRUE(fs::exists(copy / "settings.db-wal")) << "the log stays where it is";
+    EXPECT_FALSE(AnythingSetAside());
 }
