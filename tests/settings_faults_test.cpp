@@ -144,3 +144,56 @@ TEST_F(SettingsFaultTest, AReadOnlyFolderShowsWhatTheWriteAheadLogHolds) {
     EXPECT_TRUE(fs::exists(copy / "settings.db-wal")) << "the log stays where it is";
     EXPECT_FALSE(AnythingSetAside());
 }
+
+// A read that fails while the file is opened (SQLite may report it as damage, or quick_check as a
+// page it could not get) is tried again: the file stays, with every value.
+TEST_F(SettingsFaultTest, AFailedReadWhileOpeningSetsNoFileAside) {
+    int reads = 0;
+    {
+        FaultVfs counting;
+        SettingsStore::Open(dir.string());
+        reads = counting.reads;
+    }
+    ASSERT_GT(reads, 0);
+    for (int error : {SQLITE_IOERR_CORRUPTFS, SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ}) {
+        for (int n = 1; n <= reads; ++n) {
+            SCOPED_TRACE("error " + std::to_string(error) + " at read " + std::to_string(n));
+            log.clear();
+            {
+                FaultVfs faults;
+                faults.readError = error;
+                faults.failReadAt = n;
+                auto s = SettingsStore::Open(dir.string());
+                EXPECT_TRUE(s->persistent()) << AllLogged();
+                EXPECT_EQ(s->GetInt("Coin"), 42) << AllLogged();
+                EXPECT_TRUE(s->SetInt("Sound", n));
+            }
+            EXPECT_FALSE(AnythingSetAside()) << AllLogged();
+            EXPECT_EQ(OnDisk(), (std::vector<int>{42, 3, 2, n}));
+        }
+    }
+}
+
+// A change that could not be written is tried again at the next save, and at the end.
+TEST_F(SettingsFaultTest, AChangeThatFailedIsSavedAtTheEnd) {
+    {
+        FaultVfs faults;
+        auto s = SettingsStore::Open(dir.string());
+        faults.failWritesFrom = 1;
+        EXPECT_FALSE(s->SetInts({{"Star1", 3}, {"Coin", 50}}));
+        EXPECT_FALSE(s->SetInt("Sound", 1));
+        faults.Clear();
+    }  // the program ends
+    EXPECT_EQ(OnDisk(), (std::vector<int>{50, 3, 3, 1}));
+    // Where it still cannot be written, the end says which changes are lost.
+    {
+        FaultVfs faults;
+        auto s = SettingsStore::Open(dir.string());
+        faults.failWritesFrom = 1;
+        s->SetInt("Coin", 60);
+        log.clear();
+    }
+    EXPECT_EQ(Logged("could not be saved"), 1u) << AllLogged();
+    EXPECT_EQ(Logged("\"Coin\""), 1u) << AllLogged();
+    EXPECT_EQ(OnDisk()[0], 50);
+}

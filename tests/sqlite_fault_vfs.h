@@ -20,7 +20,10 @@ public:
     bool noNewFiles = false;          // opening a file that does not exist fails (read-only folder),
                                       // also the shared memory file of a write-ahead log
     bool readOnlyFiles = false;       // existing files open read-only (read-only files)
+    int failReadAt = 0;               // 0: no read fails; N: the Nth read fails, once
+    int readError = SQLITE_IOERR_CORRUPTFS;  // what the unix file system gives for EIO on a read
     int writes = 0;                   // writes seen so far
+    int reads = 0;                    // reads seen so far
     std::string under;                // if set, only files whose names start with it see faults
 
     FaultVfs() {
@@ -40,7 +43,7 @@ public:
     FaultVfs& operator=(const FaultVfs&) = delete;
 
     void Clear() {
-        failWritesFrom = failWritesUntil = 0;
+        failWritesFrom = failWritesUntil = failReadAt = 0;
         failSyncs = noNewFiles = readOnlyFiles = false;
     }
 
@@ -85,7 +88,11 @@ private:
             sqlite3_io_methods x{};
             x.iVersion = 3;
             x.xClose = [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); };
-            x.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); };
+            x.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+                FaultVfs* owner = F(f)->owner;
+                if (F(f)->faulty && ++owner->reads == owner->failReadAt) return owner->readError;
+                return R(f)->pMethods->xRead(R(f), b, n, o);
+            };
             x.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
                 if (F(f)->faulty && F(f)->owner->WriteFails()) return F(f)->owner->writeError;
                 return R(f)->pMethods->xWrite(R(f), b, n, o);

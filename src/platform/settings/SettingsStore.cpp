@@ -595,6 +595,13 @@ bool SettingsStore::SaveAll(const std::vector<std::string>& changed) {
     std::sort(keys.begin(), keys.end());
     std::string error;
     for (int tries = 0; tries < kTries; ++tries) {
+        if (tries > 0) {
+            // A connection whose lock could not be taken or given back stays stuck: a fresh one.
+            std::string path = path_;
+            Close();
+            retryPath_ = path_ = path;
+            if (!Reattach()) break;
+        }
         if (!Transaction(keys, error)) continue;
         unsaved_.clear();
         if (warned_) Log::Info("settings: saving to " + path_ + " works again");
