@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -123,20 +126,26 @@ TEST_F(SaveSafety, CastlerunWithAFailedReadStatOrLockAtEachCallKeepsEveryKey) {
         auto store = SettingsStore::Open(seed.string());
         store->SetInts({{"Coin", 9}, {"Star5", 2}});
     }
-    std::string paths;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) paths += " -P " + (play / "settings.db").string() + suffix;
     const std::string calls = "pread64,read,newfstatat,fcntl";
-    auto run = [&](const std::string& inject, const std::string& traceFile) {
-        fs::remove_all(play);
-        fs::copy(seed, play);
-        std::string strace = "strace -f -qq -o " + traceFile + paths + " -e trace=" + calls + inject;
-        RunCastlerun("--headless --frames " + std::to_string(frame + 30) + " --data-dir " + play.string() + " --input " + flow.string(), strace);
-        auto store = SettingsStore::Open(play.string());
-        return Entries(*store);
+    std::mutex opening;
+    // One run in its own folder: what it saved, or "set aside" when it moved the file away.
+    auto run = [&](const std::string& inject, const std::string& traceFile, const fs::path& folder) {
+        fs::remove_all(folder);
+        fs::copy(seed, folder);
+        std::string strace = "strace -f -qq -o " + traceFile + " -e trace=" + calls + inject;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            strace += " -P " + (folder / "settings.db").string() + suffix;
+        RunCastlerun("--headless --frames " + std::to_string(frame + 30) + " --data-dir " + folder.string() +
+                         " --input " + flow.string(),
+                     strace);
+        for (auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().find("corrupt") != std::string::npos) return std::string("set aside");
+        std::lock_guard<std::mutex> one(opening);  // the log takes one line at a time
+        return Entries(*SettingsStore::Open(folder.string()));
     };
     // A run without faults says what is saved, and how often each call is made.
     const fs::path trace = dir / "trace.txt";
-    const std::string expected = run("", trace.string());
+    const std::string expected = run("", trace.string(), play);
     ASSERT_NE(expected.find("Star1="), std::string::npos) << "level 1 was not cleared: " << expected;
     ASSERT_NE(expected.find("Sound=1"), std::string::npos) << expected;
     std::map<std::string, int> count;
@@ -147,15 +156,21 @@ TEST_F(SaveSafety, CastlerunWithAFailedReadStatOrLockAtEachCallKeepsEveryKey) {
         words >> pid >> call;
         ++count[call.substr(0, call.find('('))];
     }
+    std::vector<std::string> faults;
     for (const char* fault : {"pread64:error=EIO", "read:error=EIO", "newfstatat:error=EIO", "fcntl:error=EIO",
                               "fcntl:error=EAGAIN"}) {
         std::string call = std::string(fault).substr(0, std::string(fault).find(':'));
-        for (int n = 1; n <= count[call]; ++n) {
-            SCOPED_TRACE(std::string(fault) + " at call " + std::to_string(n));
-            log.clear();
-            ASSERT_EQ(run(" -e inject=" + std::string(fault) + ":when=" + std::to_string(n), "/dev/null"), expected);
-            for (auto& e : fs::directory_iterator(play))
-                ASSERT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << e.path();
-        }
+        for (int n = 1; n <= count[call]; ++n) faults.push_back(std::string(fault) + ":when=" + std::to_string(n));
     }
+    // A failed unlock stalls SQLite for seconds before the store reopens the file: a few runs at once.
+    std::vector<std::string> outcome(faults.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&, w] {
+            const fs::path folder = dir / ("play" + std::to_string(w));
+            for (size_t i; (i = next++) < faults.size();) outcome[i] = run(" -e inject=" + faults[i], "/dev/null", folder);
+        });
+    for (std::thread& t : workers) t.join();
+    for (size_t i = 0; i < faults.size(); ++i) EXPECT_EQ(outcome[i], expected) << faults[i];
 }
