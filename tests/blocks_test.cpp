@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <string>
 
@@ -93,6 +94,17 @@ TEST_F(BlockTest, ABonusBlockGivesThreeCoinsAndThenShowsItIsSpent) {
     JumpIntoIt();
     EXPECT_EQ(GameManager::_gotCoin, coins + 3);
     EXPECT_EQ(GameManager::CoinsThisAttempt(), 3);
+}
+
+// A coin total near the largest a save can hold (from outside) stops there instead of turning
+// negative.
+TEST_F(BlockTest, CoinsStopAtTheLargestTotalTheSaveHolds) {
+    store->SetInt("Coin", INT32_MAX - 1);
+    PlayWithBlock("bonus_blocks", {"coin"});
+    ASSERT_EQ(GameManager::_gotCoin, INT32_MAX - 1);
+    for (int hit = 1; hit <= 3; ++hit) JumpIntoIt();
+    EXPECT_EQ(GameManager::_gotCoin, INT32_MAX);
+    EXPECT_EQ(GameManager::CoinsThisAttempt(), 1);
 }
 
 TEST_F(BlockTest, ABonusBlockWithoutItemBumpsForever) {

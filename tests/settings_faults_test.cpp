@@ -107,6 +107,7 @@ TEST_F(SettingsFaultTest, AGoodFileInAReadOnlyFolderIsStillRead) {
             FaultVfs faults;
             faults.noNewFiles = true;  // no journal or log can be made beside the file
             faults.readOnlyFiles = readOnlyFile;
+            faults.under = dir.string();
             auto s = SettingsStore::Open(dir.string());
             EXPECT_EQ(s->GetInt("Coin"), 42);
             EXPECT_EQ(s->GetInt("Level"), 3);
@@ -166,4 +167,81 @@ TEST_F(SettingsFaultTest, AReadOrStatFaultOfTheConfigFileDuringAnOptionChangeLos
     }
     EXPECT_GT(kept, 0) << "a fault met the change";
     EXPECT_GT(saved, 0) << "a fault at the start only: the change is saved";
+}
+
+// The last changes of a game that did not close its file are in the write-ahead log beside it: a
+// read-only folder must not hide them.
+TEST_F(SettingsFaultTest, AReadOnlyFolderShowsWhatTheWriteAheadLogHolds) {
+    fs::path copy = dir / "copy";
+    fs::create_directory(copy);
+    {
+        auto s = SettingsStore::Open(dir.string());
+        s->SetInts({{"Coin", 77}, {"Level", 4}});
+        for (const char* name : {"settings.db", "settings.db-wal"}) fs::copy_file(dir / name, copy / name);
+    }
+    ASSERT_GT(fs::file_size(copy / "settings.db-wal"), 0u);
+    {
+        FaultVfs faults;
+        faults.noNewFiles = true;
+        faults.under = copy.string();
+        auto s = SettingsStore::Open(copy.string());
+        EXPECT_EQ(s->GetInt("Coin"), 77) << AllLogged();
+        EXPECT_EQ(s->GetInt("Level"), 4);
+        EXPECT_EQ(s->GetInt("Star1"), 2);
+    }
+    EXPECT_TRUE(fs::exists(copy / "settings.db-wal")) << "the log stays where it is";
+    EXPECT_FALSE(AnythingSetAside());
+}
+
+// A read that fails while the file is opened (SQLite may report it as damage, or quick_check as a
+// page it could not get) is tried again: the file stays, with every value.
+TEST_F(SettingsFaultTest, AFailedReadWhileOpeningSetsNoFileAside) {
+    int reads = 0;
+    {
+        FaultVfs counting;
+        SettingsStore::Open(dir.string());
+        reads = counting.reads;
+    }
+    ASSERT_GT(reads, 0);
+    for (int error : {SQLITE_IOERR_CORRUPTFS, SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ}) {
+        for (int n = 1; n <= reads; ++n) {
+            SCOPED_TRACE("error " + std::to_string(error) + " at read " + std::to_string(n));
+            log.clear();
+            {
+                FaultVfs faults;
+                faults.readError = error;
+                faults.failReadAt = n;
+                auto s = SettingsStore::Open(dir.string());
+                EXPECT_TRUE(s->persistent()) << AllLogged();
+                EXPECT_EQ(s->GetInt("Coin"), 42) << AllLogged();
+                EXPECT_TRUE(s->SetInt("Sound", n));
+            }
+            EXPECT_FALSE(AnythingSetAside()) << AllLogged();
+            EXPECT_EQ(OnDisk(), (std::vector<int>{42, 3, 2, n}));
+        }
+    }
+}
+
+// A change that could not be written is tried again at the next save, and at the end.
+TEST_F(SettingsFaultTest, AChangeThatFailedIsSavedAtTheEnd) {
+    {
+        FaultVfs faults;
+        auto s = SettingsStore::Open(dir.string());
+        faults.failWritesFrom = 1;
+        EXPECT_FALSE(s->SetInts({{"Star1", 3}, {"Coin", 50}}));
+        EXPECT_FALSE(s->SetInt("Sound", 1));
+        faults.Clear();
+    }  // the program ends
+    EXPECT_EQ(OnDisk(), (std::vector<int>{50, 3, 3, 1}));
+    // Where it still cannot be written, the end says which changes are lost.
+    {
+        FaultVfs faults;
+        auto s = SettingsStore::Open(dir.string());
+        faults.failWritesFrom = 1;
+        s->SetInt("Coin", 60);
+        log.clear();
+    }
+    EXPECT_EQ(Logged("could not be saved"), 1u) << AllLogged();
+    EXPECT_EQ(Logged("\"Coin\""), 1u) << AllLogged();
+    EXPECT_EQ(OnDisk()[0], 50);
 }

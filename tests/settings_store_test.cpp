@@ -230,6 +230,39 @@ TEST_F(SettingsStoreTest, OddRowsReadAsUnsetWithoutLosingTheRest) {
     EXPECT_EQ(SettingsStore::Open(dir.string())->GetInt("Level"), 3);
 }
 
+// A later version's table with more columns: the game reads and writes the two it knows.
+TEST_F(SettingsStoreTest, ExtraColumnsAreLeftAlone) {
+    Sql(db,
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL, changed TEXT) WITHOUT ROWID;"
+        "INSERT INTO settings VALUES ('Coin', 12, 'yesterday'), ('Level', 3, NULL)");
+    {
+        auto s = SettingsStore::Open(dir.string());
+        ASSERT_TRUE(s->persistent()) << logged;
+        EXPECT_EQ(s->GetInt("Coin"), 12);
+        EXPECT_EQ(s->GetInt("Level"), 3);
+        EXPECT_TRUE(s->SetInts({{"Coin", 13}, {"Star1", 2}}));
+    }
+    auto s = SettingsStore::Open(dir.string());
+    EXPECT_EQ(s->Entries(), (std::vector<std::pair<std::string, int32_t>>{{"Coin", 13}, {"Level", 3}, {"Star1", 2}}));
+    EXPECT_TRUE(SetAsideFiles(dir).empty()) << logged;
+}
+
+// Many odd rows: a few lines and a count, once; they are dropped, and the next start says nothing.
+TEST_F(SettingsStoreTest, ManyOddRowsAreSaidBrieflyAndDroppedOnce) {
+    Sql(db,
+        "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+        "INSERT INTO settings SELECT 'odd' || i, 'x' || i FROM n;"
+        "INSERT INTO settings VALUES ('Coin', 12)");
+    SettingsStore::Open(dir.string());
+    EXPECT_LE(std::count(logged.begin(), logged.end(), '\n'), 7) << logged.substr(0, 2000);
+    EXPECT_NE(logged.find("99995 more"), std::string::npos) << logged.substr(0, 2000);
+    logged.clear();
+    auto s = SettingsStore::Open(dir.string());
+    EXPECT_EQ(logged, "");
+    EXPECT_EQ(s->Entries(), (std::vector<std::pair<std::string, int32_t>>{{"Coin", 12}}));
+}
+
 // A good file that SQLite will only read (its header names a newer write format): its progress is
 // played with from memory and the file stays as it is, not set aside.
 TEST_F(SettingsStoreTest, AFileSqliteCanOnlyReadKeepsItsProgressAndStaysInPlace) {

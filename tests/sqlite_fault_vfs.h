@@ -1,6 +1,7 @@
 #pragma once
 // An SQLite file system that passes everything to the real one but can fail on request: writes
 // with an I/O error or a full disk, syncs, and the creation of files (as in a read-only folder).
+// `under` limits the faults to the files of one folder.
 //
 //   FaultVfs faults;                 // installed as the default while it lives
 //   faults.failWritesFrom = 1;       // every write from the first fails...
@@ -8,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string>
 
 class FaultVfs {
 public:
@@ -15,9 +17,14 @@ public:
     int failWritesUntil = 0;          // if set, writes after this one succeed again (N..until fail)
     int writeError = SQLITE_IOERR_WRITE;
     bool failSyncs = false;
-    bool noNewFiles = false;          // opening a file that does not exist fails (read-only folder)
+    bool noNewFiles = false;          // opening a file that does not exist fails (read-only folder),
+                                      // also the shared memory file of a write-ahead log
     bool readOnlyFiles = false;       // existing files open read-only (read-only files)
+    int failReadAt = 0;               // 0: no read fails; N: the Nth read fails, once
+    int readError = SQLITE_IOERR_CORRUPTFS;  // what the unix file system gives for EIO on a read
     int writes = 0;                   // writes seen so far
+    int reads = 0;                    // reads seen so far
+    std::string under;                // if set, only files whose names start with it see faults
 
     FaultVfs() {
         real_ = sqlite3_vfs_find(nullptr);
@@ -36,7 +43,7 @@ public:
     FaultVfs& operator=(const FaultVfs&) = delete;
 
     void Clear() {
-        failWritesFrom = failWritesUntil = 0;
+        failWritesFrom = failWritesUntil = failReadAt = 0;
         failSyncs = noNewFiles = readOnlyFiles = false;
     }
 
@@ -44,6 +51,8 @@ private:
     struct File {
         sqlite3_file base;
         FaultVfs* owner;
+        const char* name;  // SQLite keeps it until the file is closed
+        bool faulty;
         sqlite3_file* real() { return reinterpret_cast<sqlite3_file*>(this + 1); }
     };
     static File* F(sqlite3_file* f) { return reinterpret_cast<File*>(f); }
@@ -59,7 +68,9 @@ private:
         File* f = F(file);
         f->base.pMethods = nullptr;
         f->owner = self;
-        if (name && (self->noNewFiles || self->readOnlyFiles)) {
+        f->name = name;
+        f->faulty = !name || self->under.empty() || std::string(name).rfind(self->under, 0) == 0;
+        if (name && f->faulty && (self->noNewFiles || self->readOnlyFiles)) {
             int exists = 0;
             self->real_->xAccess(self->real_, name, SQLITE_ACCESS_EXISTS, &exists);
             if (!exists && self->noNewFiles) return SQLITE_CANTOPEN;
@@ -77,14 +88,18 @@ private:
             sqlite3_io_methods x{};
             x.iVersion = 3;
             x.xClose = [](sqlite3_file* f) { return R(f)->pMethods->xClose(R(f)); };
-            x.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return R(f)->pMethods->xRead(R(f), b, n, o); };
+            x.xRead = [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) {
+                FaultVfs* owner = F(f)->owner;
+                if (F(f)->faulty && ++owner->reads == owner->failReadAt) return owner->readError;
+                return R(f)->pMethods->xRead(R(f), b, n, o);
+            };
             x.xWrite = [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) {
-                if (F(f)->owner->WriteFails()) return F(f)->owner->writeError;
+                if (F(f)->faulty && F(f)->owner->WriteFails()) return F(f)->owner->writeError;
                 return R(f)->pMethods->xWrite(R(f), b, n, o);
             };
             x.xTruncate = [](sqlite3_file* f, sqlite3_int64 n) { return R(f)->pMethods->xTruncate(R(f), n); };
             x.xSync = [](sqlite3_file* f, int flags) {
-                if (F(f)->owner->failSyncs) return SQLITE_IOERR_FSYNC;
+                if (F(f)->faulty && F(f)->owner->failSyncs) return SQLITE_IOERR_FSYNC;
                 return R(f)->pMethods->xSync(R(f), flags);
             };
             x.xFileSize = [](sqlite3_file* f, sqlite3_int64* n) { return R(f)->pMethods->xFileSize(R(f), n); };
@@ -95,6 +110,12 @@ private:
             x.xSectorSize = [](sqlite3_file* f) { return R(f)->pMethods->xSectorSize(R(f)); };
             x.xDeviceCharacteristics = [](sqlite3_file* f) { return R(f)->pMethods->xDeviceCharacteristics(R(f)); };
             x.xShmMap = [](sqlite3_file* f, int i, int sz, int e, void volatile** p) {
+                if (F(f)->faulty && F(f)->owner->noNewFiles && F(f)->name) {
+                    int exists = 0;
+                    sqlite3_vfs* real = F(f)->owner->real_;
+                    real->xAccess(real, (std::string(F(f)->name) + "-shm").c_str(), SQLITE_ACCESS_EXISTS, &exists);
+                    if (!exists) return SQLITE_CANTOPEN;
+                }
                 return R(f)->pMethods->xShmMap(R(f), i, sz, e, p);
             };
             x.xShmLock = [](sqlite3_file* f, int o, int n, int fl) { return R(f)->pMethods->xShmLock(R(f), o, n, fl); };

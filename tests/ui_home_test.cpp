@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,10 +116,26 @@ TEST_F(HomeTest, FirstLaunchUnlocksLevelOneOnlyAndALockedButtonDoesNothing) {
     EXPECT_EQ(engine->scene().name(), "Game");
 }
 
+// A "Level" below 1 (from outside) counts as 1, as on a first launch, and is put right.
+TEST_F(HomeTest, ALevelBelowOneOpensLevelOneAndIsRepaired) {
+    for (int stored : {0, -5, INT32_MIN}) {
+        SCOPED_TRACE(stored);
+        store->SetInt("Level", stored);
+        Open();
+        Tap("Agree");  // the first time only
+        ASSERT_TRUE(Tap("Play"));
+        EXPECT_EQ(store->GetInt("Level"), 1);
+        EXPECT_EQ(Page(), Expected(1, 1));
+        ASSERT_TRUE(Tap("Level1"));
+        EXPECT_EQ(engine->scene().name(), "Game");
+        engine.reset();
+    }
+}
+
 TEST_F(HomeTest, PagesOfTwentyWithLocksAndStarsAndNoMapMeansLocked) {
     store->SetInt("Level", 21);
     store->SetInt("Star1", 3);
-    store->SetInt("Star1", 1);  // a later, slower clear
+    store->SetInt("Star1", 1);  // the pages show what is stored
     store->SetInt("Star2", 2);
     Open(30);
     Tap("Agree");

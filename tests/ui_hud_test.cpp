@@ -349,6 +349,43 @@ TEST_F(HudTest, ClearUnlocksOnlyTheLevelReachedAndSavesStarsAndCoins) {
     }
 }
 
+// The dialog shows the stars of this clear; the store keeps the best the level ever got.
+TEST_F(HudTest, AClearStoresTheBestStarsTheLevelEverGot) {
+    struct Case { int stored; float timeLeft; int shown, kept; } cases[] = {
+        {0, 160, 2, 2}, {3, 100, 1, 3}, {1, 250, 3, 3}, {2, 160, 2, 2}, {2, 100, 1, 2}, {99, 100, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stored " << c.stored << ", " << c.timeLeft << " s left");
+        store->SetInt("Level", 5);
+        store->SetInt("Star2", c.stored);
+        Start(2);
+        hud->currentTimer = c.timeLeft;
+        hud->LevelClear();
+        Seconds(1.1);
+        ASSERT_EQ(hud->dialog(), "levelClear");
+        EXPECT_EQ(hud->starImg->sprite, hud->starSpr[static_cast<size_t>(c.shown - 1)]);
+        EXPECT_EQ(store->GetInt("Star2"), c.kept);
+    }
+}
+
+// "Level" never stored (a first launch straight into a level) or below 1 counts as 1, as on the
+// level pages: clearing level 1 opens level 2; clearing a later one opens nothing.
+TEST_F(HudTest, AClearWithoutAStoredLevelCountsItAsOne) {
+    struct Case { int stored; bool write; int level, expectLevel, expectCurrent; } cases[] = {
+        {0, false, 1, 2, 2}, {-5, true, 1, 2, 2}, {0, true, 1, 2, 2}, {0, false, 3, 0, 3}, {-5, true, 2, -5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Level " << (c.write ? std::to_string(c.stored) : "never stored") << ", level "
+                                        << c.level);
+        store->DeleteKey("Level");
+        if (c.write) store->SetInt("Level", c.stored);
+        Start(c.level);
+        hud->LevelClear();
+        Seconds(1.1);
+        ASSERT_EQ(hud->dialog(), "levelClear");
+        EXPECT_EQ(store->GetInt("Level"), c.expectLevel);
+        EXPECT_EQ(store->GetInt("CurrentLevel"), c.expectCurrent);
+    }
+}
+
 // Replay on the level-clear dialog plays the level again, also when the clear unlocked the next.
 TEST_F(HudTest, ReplayAfterAClearPlaysTheClearedLevelAgain) {
     store->SetInt("Level", 3);

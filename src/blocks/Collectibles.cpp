@@ -1,5 +1,8 @@
 #include "blocks/Collectibles.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "common/AudioManager.h"
 #include "common/GameManager.h"
 #include "platform/core/GameObject.h"
@@ -9,8 +12,9 @@
 namespace game {
 
 void CountCoin() {
-    // The HUD reads the count from here; this is the one place a coin is added.
-    GameManager::_gotCoin += 1;
+    // The HUD reads the count from here; this is the one place a coin is added. A total from a
+    // tampered save stops at the largest the store can hold.
+    if (GameManager::_gotCoin < std::numeric_limits<int32_t>::max()) GameManager::_gotCoin += 1;
 }
 
 void Collectible::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/UIGraphic.h"
+#include "ui/SavedProgress.h"
 
 namespace game {
 
@@ -22,7 +23,7 @@ template <class T> T* Child(engine::GameObject& item, const char* name) {
 }  // namespace
 
 void LevelPanel::Start() {
-    if (Store().GetInt("Level") == 0) Store().SetInt("Level", 1);
+    if (Store().GetInt("Level") < 1) Store().SetInt("Level", 1);  // never stored, or tampered with
     LoadLevelInfo();
 }
 
@@ -73,8 +74,7 @@ void LevelPanel::LoadLevel(int _index) {
     scene().engine().LoadScene("Game");
 }
 
-// Level 1 is open from the first launch on, also before the first show of the pages stores that.
-bool LevelPanel::Unlocked(int n) { return n >= 1 && std::max(Store().GetInt("Level"), 1) >= n && HasMap(n); }
+bool LevelPanel::Unlocked(int n) { return n >= 1 && SavedProgress::UnlockedLevel(Store()) >= n && HasMap(n); }
 
 bool LevelPanel::MapExists(engine::Engine& engine, int n) {
     return engine.resources().LoadText("Level" + std::to_string(n)).has_value();

@@ -14,6 +14,7 @@
 #include "platform/ui/UIGraphic.h"
 #include "session/LevelManager.h"
 #include "ui/LevelPanel.h"
+#include "ui/SavedProgress.h"
 
 namespace game {
 
@@ -112,14 +113,8 @@ engine::Routine UIManager::LevelClearIE() {
     ShowDialog(levelClearPanel);
     int stars = StarsFor(currentTimer, timeMax);
     if (engine::UIImage* image = starImg.get()) image->sprite = starSpr[static_cast<size_t>(stars - 1)];
-    engine::SettingsStore& store = engine::SettingsStore::Instance();
-    int32_t n = store.GetInt("CurrentLevel");
-    store.SetInt("Star" + std::to_string(n), stars);
-    if (store.GetInt("Level") == n) {
-        store.SetInt("Level", n + 1);
-        store.SetInt("CurrentLevel", n + 1);
-    }
-    store.SetInt("Coin", GameManager::_gotCoin);
+    int32_t n = engine::SettingsStore::Instance().GetInt("CurrentLevel");
+    SavedProgress::StoreClear(engine::SettingsStore::Instance(), n, stars, GameManager::_gotCoin);
     SetText(coinResultValue, GameManager::_gotCoin);
     stars_ = stars;
     clearedLevel_ = n;
