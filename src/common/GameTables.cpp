@@ -46,6 +46,14 @@ void InstallGameTables() {
         {"run", {0.72f, 0.70f, 0.12f, 0.26f}, "", 0, "Run", false},
         {"jump", {0.86f, 0.70f, 0.12f, 0.26f}, "", 0, "Jump", false},
     };
+    // Every button of the screens, by the name input scripts press it with (the README lists them).
+    input.uiButtons = {
+        "Agree", "OptOut", "Play", "Sound", "Options", "Quit",                                // home
+        "Fullscreen", "KeyJump", "KeyRun", "KeyFire", "KeyDown", "KeyPause", "DefaultKeys",  // options
+        "Level#", "PrevPage", "NextPage", "Back",                                            // level pages
+        "Pause", "Home", "Replay", "Resume", "GiveUp", "Continue", "Next",                   // play and dialogs
+        "AdClose",                                                                            // house-ad poster
+    };
     engine::InputTable::Install(std::move(input));
 }
 
