@@ -160,15 +160,15 @@ void LevelLoad::ReadGroups() {
 }
 
 void LevelLoad::CountPlacement() {
-    const std::string cell = "cell (" + std::to_string(posX) + ", " + std::to_string(-posY) + ")";
+    auto cell = [&] { return "cell (" + std::to_string(posX) + ", " + std::to_string(-posY) + ")"; };
     if (++perCell_[{posX, posY}] > kMaxPerCell)
-        Invalid(objectLine_, "more than " + std::to_string(kMaxPerCell) + " objects in " + cell);
+        Invalid(objectLine_, "more than " + std::to_string(kMaxPerCell) + " objects in " + cell());
     // floor division: cell -1 is in the band left of 0
     int32_t band = (posX >= 0 ? posX : posX - (kBandColumns - 1)) / kBandColumns;
     if (++perBand_[band] > kMaxPerBand)
         Invalid(objectLine_, "more than " + std::to_string(kMaxPerBand) + " objects in columns " +
                                  std::to_string(band * kBandColumns) + " to " +
-                                 std::to_string(band * kBandColumns + kBandColumns - 1) + " (at " + cell + ")");
+                                 std::to_string(band * kBandColumns + kBandColumns - 1) + " (at " + cell() + ")");
     if (++placements_ > kMaxPlacements)
         Invalid(objectLine_, "more than " + std::to_string(kMaxPlacements) + " objects in the map");
 }
