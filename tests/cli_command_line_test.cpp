@@ -454,16 +454,23 @@ TEST_F(CastlerunTest, FilesOfTheWrongKindAreRefusedWithoutHangingOrEchoing) {
     struct Case {
         std::string args;
         int exitCode;
-        const char* says;
+        std::string says;
     } cases[] = {
         {"--input " + dir, 2, "is a folder"},
         {"--input /dev/zero", 2, "is a device"},
         {"--input " + fifo, 0, ""},  // no writer: an empty script, at once
         {"--check-map " + dir, 1, "is a folder"},
         {"--check-map /dev/zero", 1, "is a device"},
+        // outputs: a FIFO nobody reads would hold the run for ever
+        {"--record " + fifo, 2, "--record: " + fifo + " is a pipe (FIFO), not a file"},
+        {"--screenshot " + dir + "/pipe.png", 2, "--screenshot: " + dir + "/pipe.png is a pipe (FIFO)"},
+        {"--record " + dir, 2, "is a folder"},
+        {"--record /dev/null", 0, ""},
     };
+    ASSERT_EQ(mkfifo((dir + "/pipe.png").c_str(), 0600), 0);
     for (const Case& c : cases) {
-        ProgramRun r = RunCastlerun("--headless --frames 2 --data-dir " + dir + " " + c.args);
+        // a run that hangs is stopped and fails
+        ProgramRun r = RunCastlerun("--headless --frames 2 --data-dir " + dir + " " + c.args, "timeout 60");
         EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << "\n" << r.err;
         if (c.args.rfind("--check-map", 0) == 0) {
@@ -471,6 +478,16 @@ TEST_F(CastlerunTest, FilesOfTheWrongKindAreRefusedWithoutHangingOrEchoing) {
             EXPECT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
         }
     }
+}
+
+TEST_F(CastlerunTest, AMapFromAPipeIsReadOnceAndPlayed) {
+    // fd 3 is the read end of a pipe that cat fills with level 1's map, then closes
+    std::string map = std::string(CASTLE_SOURCE_DIR) + "/assets/Resources/Level1.tmx";
+    ProgramRun r = RunCastlerun("--headless --frames 2 --data-dir " + dir + " --map /dev/fd/3 3<&0", "cat " + map + " |");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // the level is built from what the checker read, not from a second read that finds the pipe empty
+    EXPECT_NE(LastLine(r.out).find("\"coinPre\":"), std::string::npos) << LastLine(r.out);
+    EXPECT_EQ(r.err.find("no map text"), std::string::npos) << r.err;
 }
 
 TEST_F(CastlerunTest, AFailedWriteIsAFailedRun) {

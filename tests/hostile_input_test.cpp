@@ -41,6 +41,18 @@ std::string Layer(const std::string& data, const std::string& attrs = " encoding
 
 const char* kCsv = "1,2,3,0,\n0,0,0,9";
 
+std::string Points(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += std::to_string(i * 37 % 300) + "," + std::to_string(i * 53 % 200) + " ";
+    return s;
+}
+
+std::string Objects(size_t n) {
+    std::string s;
+    for (size_t i = 0; i < n; ++i) s += "  <object id=\"" + std::to_string(i + 1) + "\" x=\"0\" y=\"0\"/>\n";
+    return s;
+}
+
 std::string Compressed(const std::string& tail, int windowBits) {
     std::string raw(8 * 4, '\0');
     raw[0] = 1;
@@ -139,6 +151,13 @@ TEST_F(HostileMapTest, ArithmeticTraps) {
                              " <objectgroup name=\"physics\">\n  <object id=\"1\" x=\"0\" y=\"0\"><polygon points=\"0,0 32,32 64,64\"/></object>\n"
                              " </objectgroup>\n",
          "no area"},
+        {"a tangled line", Header() + Layer(kCsv) + " <objectgroup name=\"physics\">\n  <object id=\"1\" x=\"0\" y=\"0\"><polyline points=\"" +
+                               Points(TmxMapLoader::kMaxShapePoints + 1) + "\"/></object>\n </objectgroup>\n",
+         "<polyline> has more than 1024 points"},
+        {"objects in all", Header() + Layer(kCsv) + " <objectgroup name=\"physics\">\n" +
+                               Objects(TmxMapLoader::kMaxObjects / 2) + " </objectgroup>\n <objectgroup name=\"coins\">\n" +
+                               Objects(TmxMapLoader::kMaxObjects / 2 + 1) + " </objectgroup>\n",
+         "object layers hold more than 8192 objects"},
         {"too long a text", Header() + Layer(kCsv) + "<!--" + std::string(TmxMapLoader::kMaxMapBytes, 'x') + "-->",
          "larger than"},
     };
@@ -151,6 +170,10 @@ TEST_F(HostileMapTest, ArithmeticTraps) {
     }
     // A map that keeps to the rules still reads (the traps above are not false alarms).
     EXPECT_TRUE(Parse(Header() + Layer(Compressed("", 15), " encoding=\"base64\" compression=\"zlib\"") + "</map>").ok);
+    TmxMap full = Parse(Header() + Layer(kCsv) + " <objectgroup name=\"physics\">\n" + Objects(TmxMapLoader::kMaxObjects - 1) +
+                        "  <object id=\"0\" x=\"0\" y=\"0\"><polygon points=\"" + Points(TmxMapLoader::kMaxShapePoints) +
+                        "\"/></object>\n </objectgroup>\n</map>");
+    EXPECT_TRUE(full.ok) << full.error;
 }
 
 TEST_F(HostileMapTest, MessagesQuoteOnlyPrintableUtf8) {

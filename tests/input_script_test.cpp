@@ -30,19 +30,19 @@ TEST(InputScriptTest, ParsesEventsCommentsAndBlankLines) {
         "  3 Jump 1\n"
         "3 Jump 0\n"
         "10\tVertical -1\n"
-        "12 ui Level_2\n",
+        "12 ui Level12\n",
         "walk.txt");
     ASSERT_TRUE(s.ok()) << s.errors().front();
     std::vector<InputEvent> expected = {{1, "Horizontal", 0.5f, true}, {3, "Jump", 1, false}, {3, "Jump", 0, false},
-                                        {10, "Vertical", -1, true}, {12, "ui", 0, false, "Level_2"}};
+                                        {10, "Vertical", -1, true}, {12, "ui", 0, false, "Level12"}};
     EXPECT_EQ(s.events(), expected);
     EXPECT_EQ(s.lastFrame(), 12u);
-    EXPECT_EQ(InputScript::FormatLine(expected.back()), "12 ui Level_2");
+    EXPECT_EQ(InputScript::FormatLine(expected.back()), "12 ui Level12");
 }
 
 TEST(InputScriptTest, MalformedLinesAreReportedWithFileAndLine) {
     struct Case {
-        const char* line;
+        std::string line;
         const char* message;
     };
     const Case cases[] = {
@@ -63,6 +63,13 @@ TEST(InputScriptTest, MalformedLinesAreReportedWithFileAndLine) {
         {"4 Jump 1 1", "found 4 field(s)"},
         {"2 Jump 1", "frame 2 comes after frame 3"},
         {"4 ui Re-sume", "bad button name \"Re-sume\""},
+        // names no screen has: one letter, a near miss, the level buttons' name without its number
+        {"4 ui x", "unknown button name \"x\""},
+        {"4 ui resume", "unknown button name \"resume\""},
+        {"4 ui Level", "unknown button name \"Level\""},
+        {"4 ui Level01", "unknown button name"},
+        {"4 ui Level1x", "unknown button name"},
+        {"4 ui " + std::string(5000, 'A'), "unknown button name \"AAAA"},
         {"4 ui", "found 2 field(s)"},
     };
     for (const Case& c : cases) {

@@ -32,6 +32,12 @@ std::string Map(const std::string& body) {
            body + "</map>\n";
 }
 
+// A map without tile layers, of any size.
+std::string MapSized(const std::string& body, const std::string& size) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map orientation=\"orthogonal\" " + size +
+           " tilewidth=\"32\" tileheight=\"32\">\n" + body + "</map>\n";
+}
+
 std::string Group(const std::string& name, const std::string& objects) {
     return " <objectgroup id=\"9\" name=\"" + name + "\">\n" + objects + " </objectgroup>\n";
 }
@@ -446,7 +452,7 @@ TEST_F(LevelTest, CollidersOfPhysicsTrapAndOneWayLayersSitUnderTheLoader) {
     // with sizes
     std::string sized = " <objectgroup id=\"3\" name=\"physics\">\n  <object id=\"1\" x=\"0\" y=\"64\" width=\"64\" height=\"32\"/>\n"
                         " </objectgroup>\n <objectgroup id=\"4\" name=\"trap\">\n  <object id=\"2\" x=\"64\" y=\"32\" width=\"32\" height=\"32\"/>\n"
-                        " </objectgroup>\n";
+                        " </objectgroup>\n" + Group("player", Obj(0, 0)) + Group("finish", Obj(96, 0));
     warnings.clear();
     Load(Map(sized));
     EXPECT_EQ(load->collidersBuilt["physics"], 1);
@@ -459,9 +465,79 @@ TEST_F(LevelTest, CollidersOfPhysicsTrapAndOneWayLayersSitUnderTheLoader) {
     EXPECT_EQ(trap->GetChild(0)->gameObject().parent()->name, "trap");
 
     Load(Map(""));
-    ASSERT_EQ(warnings.size(), 2u);  // both missing layers are named
+    ASSERT_GE(warnings.size(), 2u);  // both missing layers are named (then the missing player and finish)
     EXPECT_NE(warnings[0].find("\"physics\""), std::string::npos);
     EXPECT_NE(warnings[1].find("\"trap\""), std::string::npos);
+}
+
+TEST_F(LevelTest, AMapThatIsNoPlayableLevelIsWarnedAbout) {
+    const std::string layers = Group("physics", "") + Group("trap", "");
+    const std::string player = Group("player", Obj(0, 0)), finish = Group("finish", Obj(96, 0));
+    auto passage = [](std::vector<const char*> markers) {
+        std::string objects;
+        for (const char* m : markers) objects += Obj(32, 0, Props({{"1", m}}));
+        return Group("hidden_bonus_level", objects);
+    };
+    struct Case {
+        std::string body;
+        std::vector<std::string> words;  // one warning each, in this order
+    } cases[] = {
+        {player + finish, {}},
+        {player + finish + passage({"enter", "fall", "exit", "spawn"}), {}},
+        {finish, {"Level1: no \"player\" object"}},
+        {player, {"Level1: no \"finish\" object; the level cannot be cleared"}},
+        {"", {"no \"player\"", "no \"finish\""}},
+        {player + finish + passage({"enter", "exit", "spawn"}), {"Level1:23: a passage \"enter\" but no \"fall\""}},
+        {player + finish + passage({"enter", "fall"}), {"no \"exit\" marker"}},
+        {player + finish + passage({"fall", "exit"}), {"Level1:28: a passage \"exit\" but no \"spawn\""}},
+        {player + Group("player", Obj(64, 0)) + finish,
+         {"Level1:20: another \"player\" object (the first is on line 17); the last one is where the player starts"}},
+    };
+    for (const Case& c : cases) {
+        warnings.clear();
+        Load(Map(layers + c.body));
+        EXPECT_TRUE(load->loadError.empty()) << load->loadError;  // a warning, not an error
+        ASSERT_EQ(warnings.size(), c.words.size()) << c.body << (warnings.empty() ? "" : warnings[0]);
+        for (size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_NE(warnings[i].find(c.words[i]), std::string::npos) << warnings[i];
+    }
+    // With two players the last one is the start, as before.
+    EXPECT_EQ(load->spawnPlayerPosition, Vector3(2, 0, 0));
+}
+
+TEST_F(LevelTest, AFloodedMapIsRefusedWhereItExceedsWhatALevelMayHold) {
+    auto many = [](int n, auto at) {
+        std::string objects;
+        for (int i = 0; i < n; ++i) objects += at(i);
+        return objects;
+    };
+    auto snails = [](int n) { return Props(std::vector<std::pair<std::string, std::string>>(n, {"1", "snail"})); };
+    struct Case {
+        const char* what;
+        std::string body;
+        size_t placedBefore;
+        const char* words;
+    } cases[] = {
+        {"a cell full", Group("platform_horizontal", many(LevelLoad::kMaxPerCell + 1, [](int) { return Obj(64, 32); })),
+         LevelLoad::kMaxPerCell, "more than 32 objects in cell (2, 1)"},
+        {"one object of many enemies", Group("enemies", Obj(64, 32, snails(LevelLoad::kMaxPerCell + 1))),
+         LevelLoad::kMaxPerCell, "more than 32 objects in cell (2, 1)"},
+        {"a band full", Group("coins", many(LevelLoad::kMaxPerBand + 1, [](int i) { return Obj(32 * (i % 32), 32 * (i / 32)); })),
+         LevelLoad::kMaxPerBand, "more than 256 objects in columns 0 to 31"},
+        {"left of the origin", Group("coins", many(LevelLoad::kMaxPerBand + 1, [](int i) { return Obj(-32 - 32 * (i % 32), 32 * (i / 32)); })),
+         LevelLoad::kMaxPerBand, "in columns -32 to -1"},
+        {"the map full", Group("coins", many(LevelLoad::kMaxPlacements + 1, [](int i) { return Obj(32 * (i / 8), 32 * (i % 8)); })),
+         LevelLoad::kMaxPlacements, "more than 4096 objects in the map"},
+    };
+    for (const Case& c : cases) {
+        placed.clear();
+        log.clear();
+        Load(MapSized(c.body, "width=\"1000\" height=\"40\""));
+        EXPECT_EQ(placed.size(), c.placedBefore) << c.what;
+        ASSERT_EQ(log.size(), 1u) << c.what;
+        EXPECT_NE(log[0].find(c.words), std::string::npos) << c.what << ": " << log[0];
+        EXPECT_EQ(log[0].rfind("Level1:", 0), 0u) << log[0];
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PrintableText.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
 #include "platform/audio/Audio.h"
@@ -103,19 +104,28 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         std::fputs(problems.str().c_str(), stderr);
         return code;
     }
-    // A map file is played only when the checker accepts it, with the checker's message otherwise.
+    // Outputs are checked before anything runs: a FIFO without a reader would hold the run forever.
+    for (auto [flag, path] : {std::pair{"--record", &options.recordFile}, {"--screenshot", &options.screenshotFile}}) {
+        std::string why;
+        if (!path->empty() && !engine::Resources::IsWritableFile(*path, &why)) {
+            std::fprintf(stderr, "castlerun: %s: %s %s\n", flag, engine::Printable(*path).c_str(), why.c_str());
+            return 2;
+        }
+    }
+    // A map file is played only when the checker accepts it, with the checker's message otherwise;
+    // it is read once, so that a pipe plays what the checker saw.
     std::optional<game::content::PlayedMap> played;
     if (!options.mapFile.empty()) {
         std::ostringstream json, problems;
         int level = options.level ? static_cast<int>(*options.level) : 1;
-        if (game::RunMapCheck(options.mapFile, level, json, problems) != 0) {
+        std::string text;
+        if (game::RunMapCheck(options.mapFile, level, json, problems, &text) != 0) {
             std::fputs(problems.str().c_str(), stderr);
             return 1;
         }
         size_t slash = options.mapFile.find_last_of('/');
         std::string folder = slash == std::string::npos ? "." : options.mapFile.substr(0, slash == 0 ? 1 : slash);
-        played = game::content::PlayedMap{engine::Resources::ReadFile(options.mapFile).value_or(""), options.mapFile,
-                                          folder};
+        played = game::content::PlayedMap{std::move(text), options.mapFile, folder};
     }
     game::content::PlayMap(played);
 

@@ -52,11 +52,12 @@ struct Record {
 
 }  // namespace
 
-int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err) {
+int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err, std::string* mapText) {
     // An unreadable file still gets the whole document, with nothing built.
     std::string why;
     auto text = engine::Resources::ReadFile(file, engine::TmxMapLoader::kMaxMapBytes, &why);
     std::string readError = text ? std::string() : file + ": cannot read the map file: " + why;
+    if (mapText) *mapText = text.value_or("");
     if (level < 0) level = LevelFromFileName(file);
 
     std::vector<std::string> warnings;

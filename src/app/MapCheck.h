@@ -6,11 +6,13 @@
 //
 // Returns 0 for a valid map, 1 for an unreadable file or invalid map data (with "FILE:LINE: message"
 // on err). Without a level number (level < 0) it is taken from a file name like Level3.tmx, else 0.
+// The file is read once (it may be a pipe); mapText, if given, receives what was read.
 #include <iosfwd>
 #include <string>
 
 namespace game {
 
-int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err);
+int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostream& err,
+                std::string* mapText = nullptr);
 
 }  // namespace game

@@ -47,6 +47,14 @@ void InstallGameTables() {
         {"run", {0.755f, 0.792f, 0.109f, 0.194f}, "", 0, "Run", false},
         {"jump", {0.875f, 0.792f, 0.109f, 0.194f}, "", 0, "Jump", false},
     };
+    // Every button of the screens, by the name input scripts press it with (the README lists them).
+    input.uiButtons = {
+        "Agree", "OptOut", "Play", "Sound", "Options", "Quit",                                // home
+        "Fullscreen", "KeyJump", "KeyRun", "KeyFire", "KeyDown", "KeyPause", "DefaultKeys",  // options
+        "Level#", "PrevPage", "NextPage", "Back",                                            // level pages
+        "Pause", "Home", "Replay", "Resume", "GiveUp", "Continue", "Next",                   // play and dialogs
+        "AdClose",                                                                            // house-ad poster
+    };
     engine::InputTable::Install(std::move(input));
 }
 

@@ -72,6 +72,10 @@ void LevelLoad::Awake() {
 void LevelLoad::LoadMap() {
     UnloadCurrentMap();
     readStopLine_ = 0;
+    perCell_.clear();
+    perBand_.clear();
+    placements_ = 0;
+    playerLine_ = finishLine_ = enterLine_ = fallLine_ = exitLine_ = spawnLine_ = 0;
     loadError.clear();
     loadErrorLine = 0;
     collidersBuilt.clear();
@@ -146,6 +150,7 @@ void LevelLoad::ReadGroups() {
                         "<" + engine::Printable(child.name()) + "> directly under the map has no \"name\" attribute");
             ReadGroup(*name, child);
         }
+        WarnIfIncomplete();
     } catch (const InvalidMapData& e) {
         loadErrorLine = e.line;
         loadError = mapSourceName + ":" + std::to_string(e.line) + ": " + e.message + "; the rest of the map is not read";
@@ -154,8 +159,38 @@ void LevelLoad::ReadGroups() {
     }
 }
 
+void LevelLoad::CountPlacement() {
+    auto cell = [&] { return "cell (" + std::to_string(posX) + ", " + std::to_string(-posY) + ")"; };
+    if (++perCell_[{posX, posY}] > kMaxPerCell)
+        Invalid(objectLine_, "more than " + std::to_string(kMaxPerCell) + " objects in " + cell());
+    // floor division: cell -1 is in the band left of 0
+    int32_t band = (posX >= 0 ? posX : posX - (kBandColumns - 1)) / kBandColumns;
+    if (++perBand_[band] > kMaxPerBand)
+        Invalid(objectLine_, "more than " + std::to_string(kMaxPerBand) + " objects in columns " +
+                                 std::to_string(band * kBandColumns) + " to " +
+                                 std::to_string(band * kBandColumns + kBandColumns - 1) + " (at " + cell() + ")");
+    if (++placements_ > kMaxPlacements)
+        Invalid(objectLine_, "more than " + std::to_string(kMaxPlacements) + " objects in the map");
+}
+
+// A map can be valid and still not be a level: say what is missing, as for a missing collider layer.
+void LevelLoad::WarnIfIncomplete() const {
+    auto warn = [&](int line, const std::string& message) {
+        engine::Log::Warning(mapSourceName + (line > 0 ? ":" + std::to_string(line) : "") + ": " + message);
+    };
+    if (!playerLine_) warn(0, "no \"player\" object; the player starts at (0, 0)");
+    if (!finishLine_) warn(0, "no \"finish\" object; the level cannot be cleared");
+    if (enterLine_ && !fallLine_)
+        warn(enterLine_, "a passage \"enter\" but no \"fall\" marker; the passage drops the player at (0, 0)");
+    if (enterLine_ && !exitLine_)
+        warn(enterLine_, "a passage \"enter\" but no \"exit\" marker; the bonus area has no way out");
+    if (exitLine_ && !spawnLine_)
+        warn(exitLine_, "a passage \"exit\" but no \"spawn\" marker; the way out drops the player at (0, 0)");
+}
+
 engine::GameObject* LevelLoad::Place(const std::string& group, const char* field, const engine::Template& t,
                                      const std::function<void(engine::GameObject&)>& setUp) {
+    CountPlacement();
     engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
     engine::GameObject* copy = scene().Instantiate(t, p, transform().rotation());
     if (copy && setUp) setUp(*copy);
@@ -208,8 +243,16 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
             else posY = -cell;
         }
         engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
+        objectLine_ = object.line();
 
         if (group == "player") {
+            CountPlacement();
+            if (playerLine_)
+                engine::Log::Warning(mapSourceName + ":" + std::to_string(object.line()) +
+                                     ": another \"player\" object (the first is on line " + std::to_string(playerLine_) +
+                                     "); the last one is where the player starts");
+            else
+                playerLine_ = object.line();
             spawnPlayerPosition = p;
             if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
             if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(PlayerPointInCell(p));
@@ -217,6 +260,7 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
             continue;
         }
         if (simple) {
+            if (group == "finish" && !finishLine_) finishLine_ = object.line();
             if (group == "enemies_obstacles" && _temp < static_cast<float>(posX)) {
                 _temp = static_cast<float>(posX);
                 firstEnemyObstacle = p;
@@ -264,6 +308,9 @@ void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& el
                 if (!value) Invalid(prop.line(), "property" + where + " has no \"value\"");
                 const std::string& v = *value;
                 if (group == "hidden_bonus_level") {
+                    int* seen = v == "enter" ? &enterLine_ : v == "exit" ? &exitLine_ : v == "fall" ? &fallLine_
+                                : v == "spawn" ? &spawnLine_ : nullptr;
+                    if (seen && !*seen) *seen = object.line();
                     if (v == "enter" || v == "exit") {
                         if (v == "exit") exitPosition = p;
                         Place(group, "hidenBlockPre", hidenBlockPre, [&](engine::GameObject& copy) {

@@ -71,6 +71,15 @@ public:
     int32_t posX = 0, posY = 0;
     // how far off the map an object may lie at the least, in cells (see ReadGroup)
     static constexpr int kOffMapCells = 64;
+    // What one map may place (copies, and the player's start), far above what a level needs: a long
+    // level has a few hundred objects, one a cell and some 40 in a view (a cell may still hold one
+    // enemy of every kind). Beyond these a level stops playing at speed (800 platforms in one cell
+    // take a quarter of a second a frame, 2,000 snails spread over one view a twelfth). A band is
+    // kBandColumns columns from a multiple of them.
+    static constexpr int kMaxPerCell = 32;
+    static constexpr int kBandColumns = 32;
+    static constexpr int kMaxPerBand = 256;
+    static constexpr int kMaxPlacements = 4096;
     engine::Vector3 fallPosition{0, 0, 0};
     engine::Vector3 spawnPosition{0, 0, 0};
     engine::Vector3 spawnPlayerPosition{0, 0, 0};
@@ -109,9 +118,18 @@ private:
     void CreateWater();
     void Invalid(int line, const std::string& message);
     void Reach(const engine::XmlElement& element) const;
+    void CountPlacement();
+    void WarnIfIncomplete() const;
 
     int mapCells_[2] = {0, 0};  // the map's width and height, for ReadGroup
     int readStopLine_ = 0;  // line of the element the map loader stopped at; 0 = it read the whole map
+    // What the reading has met so far: the object being placed, the placements per cell, per band
+    // and in all, and the first line of the objects a playable level needs.
+    int objectLine_ = 0;
+    std::map<std::pair<int32_t, int32_t>, int> perCell_;
+    std::map<int32_t, int> perBand_;
+    int placements_ = 0;
+    int playerLine_ = 0, finishLine_ = 0, enterLine_ = 0, fallLine_ = 0, exitLine_ = 0, spawnLine_ = 0;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 #pragma once
 // Base of everything that lives in a scene, and a weak reference that notices removal.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -7,12 +8,15 @@ namespace engine {
 
 class Object {
 public:
-    Object() : alive_(std::make_shared<bool>(true)) {}
+    Object();
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() { *alive_ = false; }
 
     const std::shared_ptr<bool>& AliveToken() const { return alive_; }
+    // Alive tokens in existence: one per live object, plus one per freed object that a Ref still
+    // names. A count that keeps rising over level loads is a list of Refs that nothing prunes.
+    static size_t LiveTokens();
 
 private:
     std::shared_ptr<bool> alive_;

@@ -77,6 +77,19 @@ std::optional<std::string> Resources::ReadFile(const std::string& path, size_t m
     return out;
 }
 
+bool Resources::IsWritableFile(const std::string& path, std::string* problem) {
+    auto fail = [&](const std::string& why) {
+        if (problem) *problem = why;
+        return false;
+    };
+    if (path.find('\0') != std::string::npos) return fail("the name holds a NUL byte");
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return errno == ENOENT || fail(std::strerror(errno));
+    if (S_ISREG(st.st_mode) || S_ISCHR(st.st_mode)) return true;
+    if (S_ISFIFO(st.st_mode)) return fail("is a pipe (FIFO), not a file");
+    return fail(KindOf(st.st_mode));
+}
+
 std::optional<std::string> Resources::LoadText(const std::string& name) const {
     if (!IsSafeName(name)) return std::nullopt;
     for (const char* ext : {".tmx", ".txt", ".xml", ""})

@@ -25,6 +25,10 @@ public:
     // waiting for one. On failure `problem` (if given) says why, e.g. "is a folder, not a file".
     static std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes = kMaxFileBytes,
                                                std::string* problem = nullptr);
+    // Whether a file can be written at path without waiting: it is absent (it will be made), a
+    // regular file or a character device (/dev/null). A FIFO is refused, as opening it would wait
+    // for a reader forever, and so are folders and sockets; `problem` says why.
+    static bool IsWritableFile(const std::string& path, std::string* problem = nullptr);
 
 private:
     std::string root_;

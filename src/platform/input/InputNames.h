@@ -31,6 +31,9 @@ struct InputTable {
     std::vector<KeyBinding> keys;
     std::vector<PadBinding> pad;
     std::vector<TouchZone> touchZones;  // the on-screen buttons' default layout
+    // The names of the screens' buttons, which input scripts press ("FRAME ui NAME"); one ending
+    // in '#' stands for that name and a number ("Level#": Level1, Level12). Empty: any name.
+    std::vector<std::string> uiButtons;
 
     static void Install(InputTable table);
     static const InputTable& Current();
@@ -41,5 +44,7 @@ int IndexOfName(const std::vector<std::string>& names, const std::string& name);
 // Index of a name in the installed table, -1 if it is not there.
 int InputAxisIndex(const std::string& name);
 int InputButtonIndex(const std::string& name);
+// Whether an on-screen button of the installed table can carry this name.
+bool IsUiButtonName(const std::string& name);
 
 }  // namespace engine

@@ -66,6 +66,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& fileN
                 error("bad button name " + quoted(parts[2]) + " (letters, digits and _)");
                 continue;
             }
+            if (!IsUiButtonName(parts[2])) {
+                error("unknown button name " + quoted(parts[2]) + " (no screen has a button of that name)");
+                continue;
+            }
             lastFrame = frame;
             s.events_.push_back({frame, name, 0, false, parts[2]});
             continue;

@@ -3,7 +3,8 @@
 //   FRAME  engine frame number (the first frame is 1) at whose start the event takes effect
 //   NAME   an axis or a button of the installed input table (the game's: "Horizontal", "Jump", ...)
 //   VALUE  axis value in -1..1, or 1 (press) / 0 (release) for a button
-// or "FRAME ui NAME": at the start of that frame, press the on-screen button NAME as a tap would.
+// or "FRAME ui NAME": at the start of that frame, press the on-screen button NAME as a tap would
+// (a name of the installed table's buttons, IsUiButtonName).
 // '#' starts a comment; blank lines are fine. Frames never go backwards.
 #include <string>
 #include <utility>

@@ -28,8 +28,18 @@ template <class T> std::vector<T*> Live(std::vector<Ref<Component>>& list) {
 }
 }  // namespace
 
-void RenderWorld::AddCamera(Camera* c) { cameras_.emplace_back(c); }
-void RenderWorld::AddCanvas(Canvas* c) { canvases_.emplace_back(c); }
+void RenderWorld::Add(std::vector<Ref<Component>>& list, Component* c) {
+    if (pruneOnAdd_ || Registered() >= pruneAt_) {
+        pruneOnAdd_ = false;
+        for (auto* l : {&drawables_, &cameras_, &canvases_})
+            l->erase(std::remove_if(l->begin(), l->end(), [](const Ref<Component>& r) { return !r.get(); }), l->end());
+        pruneAt_ = std::max(kFirstPrune, 2 * Registered());
+    }
+    list.emplace_back(c);
+}
+
+void RenderWorld::AddCamera(Camera* c) { Add(cameras_, c); }
+void RenderWorld::AddCanvas(Canvas* c) { Add(canvases_, c); }
 std::vector<Component*> RenderWorld::Drawables() { return Live<Component>(drawables_); }
 std::vector<Camera*> RenderWorld::Cameras() { return Live<Camera>(cameras_); }
 std::vector<Canvas*> RenderWorld::Canvases() { return Live<Canvas>(canvases_); }

@@ -372,6 +372,9 @@ std::vector<Vector2> ReadPoints(const XmlElement& e) {
         if (comma == std::string::npos || !ParseFiniteFloat(pair.substr(0, comma), p.x) ||
             !ParseFiniteFloat(pair.substr(comma + 1), p.y))
             Fail(e.line(), "<" + e.name() + "> point is not \"x,y\": " + Quoted(pair));
+        if (out.size() == TmxMapLoader::kMaxShapePoints)
+            Fail(e.line(), "<" + e.name() + "> has more than " + std::to_string(TmxMapLoader::kMaxShapePoints) +
+                               " points");
         out.push_back(p);
         i = end;
     }
@@ -379,7 +382,7 @@ std::vector<Vector2> ReadPoints(const XmlElement& e) {
     return out;
 }
 
-void ReadObjects(const XmlElement& e, TmxObjectGroup& group);
+void ReadObjects(const XmlElement& e, TmxObjectGroup& group, size_t objectsBefore);
 
 // Square map pixels enclosed (shoelace formula; a self-crossing outline counts its parts apart).
 double PolygonArea(const std::vector<Vector2>& points) {
@@ -392,7 +395,8 @@ double PolygonArea(const std::vector<Vector2>& points) {
     return std::abs(twice) / 2;
 }
 
-void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) {
+// objectsBefore: the objects of the groups read so far; this group's are added.
+void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame, size_t& objectsBefore) {
     TmxObjectGroup group;
     group.line = e.line();
     group.name = e.attribute("name").value_or("");
@@ -402,17 +406,21 @@ void ReadObjectGroup(const XmlElement& e, TmxMap& map, const LayerFrame& frame) 
     group.offsetX = own.offsetX;
     group.offsetY = own.offsetY;
     try {
-        ReadObjects(e, group);
+        ReadObjects(e, group, objectsBefore);
     } catch (const MapError&) {
         map.data.objectGroups.push_back(std::move(group));  // the objects before the bad one stay
         throw;
     }
+    objectsBefore += group.objects.size();
     map.data.objectGroups.push_back(std::move(group));
 }
 
-void ReadObjects(const XmlElement& e, TmxObjectGroup& group) {
+void ReadObjects(const XmlElement& e, TmxObjectGroup& group, size_t objectsBefore) {
     for (const XmlElement& o : e.children()) {
         if (o.name() != "object") continue;
+        if (objectsBefore + group.objects.size() == TmxMapLoader::kMaxObjects)
+            Fail(o.line(), "the map's object layers hold more than " + std::to_string(TmxMapLoader::kMaxObjects) +
+                               " objects");
         TmxObject obj;
         obj.line = o.line();
         obj.id = IntAttr(o, "id", 0);
@@ -460,6 +468,7 @@ void ReadLayers(const XmlElement& root, TmxMap& map, const std::string& imageFol
     };
     std::vector<Open> open;
     open.push_back({root.children(), 0, LayerFrame{}});
+    size_t objects = 0;
     while (!open.empty()) {
         Open& top = open.back();
         if (top.next == top.children.size()) {
@@ -474,7 +483,7 @@ void ReadLayers(const XmlElement& root, TmxMap& map, const std::string& imageFol
         } else if (n == "layer") {
             ReadTileLayer(c, map, frame);
         } else if (n == "objectgroup") {
-            ReadObjectGroup(c, map, frame);
+            ReadObjectGroup(c, map, frame, objects);
         } else if (n == "group") {
             LayerFrame inner = Nested(c, frame);
             open.push_back({c.children(), 0, inner});

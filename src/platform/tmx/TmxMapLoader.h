@@ -34,9 +34,14 @@ class TmxMapLoader {
 public:
     using LoadedHandler = std::function<void(TmxMap&)>;
 
-    // Limits that keep a hostile map from taking the machine: its text, and all its tile layers' cells.
+    // Limits that keep a hostile map from taking the machine: its text, all its tile layers' cells,
+    // the objects of all its object layers and the points of one polygon or polyline. A long level
+    // holds a few hundred objects and shapes of a few dozen points; 20,000 points of one tangled
+    // line take seconds a frame.
     static constexpr size_t kMaxMapBytes = 16u << 20;
     static constexpr long long kMaxTiles = 1LL << 23;
+    static constexpr size_t kMaxObjects = 8192;
+    static constexpr size_t kMaxShapePoints = 1024;
 
     static std::shared_ptr<TmxMap> CreateMap(const std::string& mapText, const std::string& mapsPath,
                                              GameObject* parent, const TileMaterial& material, int sortingOrder,
