@@ -1,6 +1,7 @@
 #pragma once
 // The home screen: the sound switch, the level-selection panel and the quit button.
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 
@@ -29,7 +30,8 @@ public:
 
 private:
     void ApplySound(bool on);
-    inline static engine::Ref<HomeManager> current_;
+    inline static engine::EngineLocal<engine::Ref<HomeManager>> registered_;
+    inline static engine::Ref<HomeManager>& current_ = registered_.value;
 };
 
 }  // namespace game
