@@ -43,8 +43,8 @@ void BM_RenderFrameTilesAndSprites(benchmark::State& state) {
     const int spriteCount = static_cast<int>(state.range(0));
     const bool tiles = state.range(1) != 0;
     setenv("SDL_VIDEODRIVER", "dummy", 0);
-    Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
     Engine engine;
+    Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
     Renderer renderer(display);
     Scene& scene = engine.scene();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();

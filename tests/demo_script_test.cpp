@@ -1,6 +1,6 @@
 // The headless demo of `make run` and the run through level 9 that make perf plays are recorded
 // runs: when a level or the character's movement changes, they must be recorded again (level 1's:
-// tests/session_level_clear_test.cpp writes flow.txt, which is the demo without its last two lines;
+// tests/session_level_clear_test.cpp writes flow.txt, which is the demo without its last three lines;
 // level 9's: tools/record_run.py), or the player dies or stops on the way.
 #include <gtest/gtest.h>
 

@@ -123,8 +123,8 @@ protected:
         EXPECT_TRUE(display.SaveScreenshot(path));
         return IMG_Load(path.c_str());
     }
+    Engine engine;  // first: a new engine puts the screen size back, the display then sets its own
     Display display;
-    Engine engine;
     Renderer renderer;
     Camera* camera = nullptr;
     std::string dir, tileset;
@@ -448,9 +448,9 @@ std::string WriteStripes(const std::string& path, int tileHeight) {
 TEST_P(RenderShortcutTest, ShortcutsDrawTheSamePixels) {
     const ShortcutCase& c = GetParam();
     std::string dir = TempDir();
+    Engine engine;
     Display display(DisplayOptions{.headless = true, .width = c.width, .height = c.height});
     ASSERT_TRUE(display.ok());
-    Engine engine;
     Scene& scene = engine.scene();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
     cam->orthographicSize = c.orthographicSize;
@@ -553,10 +553,10 @@ INSTANTIATE_TEST_SUITE_P(Views, RenderShortcutTest,
 TEST(RenderBackdropTest, KeptBackdropLeavesNoTrailsBehindWhatMoves) {
     std::string dir = TempDir();
     std::string stripes = WriteStripes(dir + "/stripes.png", 32);
+    Engine engine;
     Display kept(DisplayOptions{.headless = true, .width = 400, .height = 225});
     Display fresh(DisplayOptions{.headless = true, .width = 400, .height = 225});
     ASSERT_TRUE(kept.ok() && fresh.ok());
-    Engine engine;
     Scene& scene = engine.scene();
     GameObject* camObject = scene.CreateObject("Main Camera");
     auto* cam = camObject->AddComponent<Camera>();
@@ -835,7 +835,6 @@ TEST_F(RenderTest, CameraMapsWorldAndScreenBothWays) {
     EXPECT_NEAR(camera->viewWidth(), 17.778f, 0.001f);
     camera->gameObject().SetActive(false);
     EXPECT_EQ(Camera::main(), nullptr);
-    Screen::SetSize(320, 180);
 }
 
 TEST(SpriteTest, BoundsFollowPivotScaleAndMirroring) {

@@ -105,7 +105,6 @@ TEST_F(Backgrounds, ASeaLevelsBonusAreaChangesOnlyTheBackLayer) {
 
 TEST(ScaleBackgroundTest, StretchesThePictureOverTheViewWithAMargin) {
     Engine engine;
-    int w = Screen::width(), h = Screen::height();
     Screen::SetSize(1920, 1080);
     engine.scene().CreateObject("camera")->AddComponent<Camera>()->orthographicSize = 5;
     GameObject* picture = engine.scene().CreateObject("picture");
@@ -116,7 +115,6 @@ TEST(ScaleBackgroundTest, StretchesThePictureOverTheViewWithAMargin) {
     picture->AddComponent<SpriteRenderer>()->sprite = square;
     picture->AddComponent<game::ScaleBackground>();
     engine.Step(1.0 / 60);
-    Screen::SetSize(w, h);
     EXPECT_NEAR(picture->transform().localScale().x, 1.878f, 0.001f);
     EXPECT_NEAR(picture->transform().localScale().y, 1.1f, 0.001f);
     EXPECT_FLOAT_EQ(picture->transform().localScale().z, 1);

@@ -74,9 +74,9 @@ class UiHitTest : public ::testing::TestWithParam<HitCase> {};
 
 TEST_P(UiHitTest, ClickLandsOnTheButtonOnlyInsideItsScaledRectangle) {
     const HitCase& c = GetParam();
+    Engine engine;
     Display display(DisplayOptions{.headless = true, .width = c.windowW, .height = c.windowH, .aspect = c.aspect});
     ASSERT_TRUE(display.ok()) << display.error();
-    Engine engine;
     engine.GetSystem<EventSystem>().Attach(display);
     Hud hud(engine);
     // Through the real event queue, as the game loop sees it.
@@ -121,8 +121,8 @@ protected:
         events().PointerUp(0, up);
         engine.Step(1.0 / 60);
     }
+    Engine engine;  // first: a new engine puts the screen size back, the display then sets its own
     Display display;
-    Engine engine;
     Hud hud;
 };
 
@@ -236,7 +236,6 @@ TEST_F(UiTest, StretchedAndAnchoredRectanglesFollowTheCanvasScale) {
     Rect label = hud.buttonObject->transform().GetChild(0)->gameObject().GetComponent<RectTransform>()->ScreenRect();
     EXPECT_FLOAT_EQ(label.x, r.x);
     EXPECT_FLOAT_EQ(label.height, r.height);
-    Screen::SetSize(1280, 720);
 }
 
 TEST_F(UiTest, TextWithoutALoadableFontFallsBackToTheBuiltInFont) {

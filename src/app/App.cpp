@@ -153,12 +153,13 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
 
     int code = 0;
     {
-        // A headless run is as big as it is told (a phone upright or sideways); a window starts so.
-        engine::Screen::SetSize(options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720);
         engine::EngineOptions engineOptions;
         engineOptions.seed = options.seed;
         engineOptions.headless = options.headless;
         engine::Engine engine(engineOptions);
+        // A headless run is as big as it is told (a phone upright or sideways); a window starts so.
+        // After the engine, which starts the screen at its default size.
+        engine::Screen::SetSize(options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720);
         game::RegisterGameScenes(engine);
         engine.GetSystem<engine::Audio>().UseDefaultBackend(options.headless);
         // A level without a map would be stored and opened empty on every later run (a map file

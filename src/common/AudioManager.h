@@ -5,6 +5,7 @@
 // the four sources, so the switch survives scene changes with them.
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -76,7 +77,8 @@ private:
     void MuteAll(bool mute);
     void SwitchMusic(const engine::AudioClipRef& clip);
 
-    inline static engine::Ref<AudioManager> instance;
+    inline static engine::EngineLocal<engine::Ref<AudioManager>> registered_;
+    inline static engine::Ref<AudioManager>& instance = registered_.value;
     bool musicPaused_ = false;
     float volumeBeforePause_ = 1;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Session state of one attempt at a level, shared class-wide. The GameManager object of the play
-// scene only resets it when it first becomes active.
+// scene only resets it when it first becomes active; a new engine starts it from scratch (the
+// names are references into one engine-local record, GameManager.cpp).
 #include <cstdint>
 
 #include "platform/core/Component.h"
@@ -15,13 +16,13 @@ class Hud;
 
 class GameManager : public engine::Component {
 public:
-    static engine::Ref<LevelLoad> _levelLoad;
-    static engine::Ref<CameraController> _camera;
-    static engine::Ref<Backdrop> _background;
-    static engine::Ref<Hud> _UIManager;
-    static bool isGameOver;
-    static int32_t _gotCoin;
-    static int32_t _heart;
+    static engine::Ref<LevelLoad>& _levelLoad;
+    static engine::Ref<CameraController>& _camera;
+    static engine::Ref<Backdrop>& _background;
+    static engine::Ref<Hud>& _UIManager;
+    static bool& isGameOver;
+    static int32_t& _gotCoin;
+    static int32_t& _heart;
     // Coins collected in this attempt (the count above the stored total it started from).
     static int32_t CoinsThisAttempt() { return _gotCoin - coinsAtStart; }
     // Pays coins out of the purse (a continue): what this attempt collected stays as it was.
@@ -33,7 +34,7 @@ public:
     void Start() override;  // first enable: not game over, coins from the store, 3 hearts
 
 private:
-    inline static int32_t coinsAtStart = 0;
+    static int32_t& coinsAtStart;
 };
 
 }  // namespace game

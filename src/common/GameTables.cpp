@@ -49,7 +49,7 @@ void InstallGameTables() {
     };
     // Every button of the screens, by the name input scripts press it with (the README lists them).
     input.uiButtons = {
-        "Agree", "OptOut", "Play", "Sound", "Options", "Quit",                                // home
+        "Agree", "OptOut", "Play", "Sound", "Options", "Quit", "QuitYes", "QuitNo",           // home
         "Fullscreen", "KeyJump", "KeyRun", "KeyFire", "KeyDown", "KeyPause", "DefaultKeys",  // options
         "Level#", "PrevPage", "NextPage", "Back",                                            // level pages
         "Pause", "Home", "Replay", "Resume", "GiveUp", "Continue", "Next",                   // play and dialogs

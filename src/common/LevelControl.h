@@ -2,6 +2,7 @@
 // What the level and the player ask of the play scene's level manager (session/LevelManager),
 // which registers itself here when it is created: the player's death and the respawn point.
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -21,7 +22,8 @@ protected:
     void Register() { instance_ = this; }
 
 private:
-    inline static engine::Ref<LevelControl> instance_;
+    inline static engine::EngineLocal<engine::Ref<LevelControl>> registered_;
+    inline static engine::Ref<LevelControl>& instance_ = registered_.value;
 };
 
 }  // namespace game

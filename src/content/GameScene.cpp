@@ -11,6 +11,7 @@
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/StateReport.h"
@@ -38,7 +39,9 @@ namespace {
 
 constexpr int kBackgroundOrder = -100;
 
-engine::Ref<CharacterBehavior> reportedPlayer;
+engine::EngineLocal<engine::Ref<CharacterBehavior>> reported;
+engine::Ref<CharacterBehavior>& reportedPlayer = reported.value;
+// Set by the program (or a test) before the engine is made, for the play scenes to come.
 std::optional<PlayedMap> playedMap;
 
 // The background chooser and its two layers, on children of the camera so that they stay in view.

@@ -10,6 +10,7 @@
 // view's width changes, the box is sized to the visible width W and a height of 43, and
 // CameraBounds is that box.
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
@@ -68,7 +69,8 @@ private:
     engine::Vector3 _leadVelocity{0, 0, 0};
     float _offsetZ = 0;
     engine::Vector3 _currentVelocity{0, 0, 0};
-    inline static engine::Ref<CameraController> instance_;
+    inline static engine::EngineLocal<engine::Ref<CameraController>> registered_;
+    inline static engine::Ref<CameraController>& instance_ = registered_.value;
 };
 
 }  // namespace game

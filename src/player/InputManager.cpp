@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/ui/EventSystem.h"
 #include "player/CharacterBehavior.h"
@@ -22,7 +23,11 @@ void Fire(CharacterBehavior& character, bool down, bool held) {
 
 }  // namespace
 
-engine::Ref<CharacterBehavior> InputManager::_player;
+namespace {
+engine::EngineLocal<engine::Ref<CharacterBehavior>> player;
+}  // namespace
+
+engine::Ref<CharacterBehavior>& InputManager::_player = player.value;
 
 void InputManager::Awake() {
     if (engine::GameObject* tagged = scene().FindWithTag("Player")) Player = tagged->GetComponent<CharacterBehavior>();

@@ -20,7 +20,7 @@ public:
     engine::Ref<CharacterBehavior> Player;  // the character found at creation
     // The character that receives the calls, shared by every instance; refreshed from Player
     // when the scene that held it is gone.
-    static engine::Ref<CharacterBehavior> _player;
+    static engine::Ref<CharacterBehavior>& _player;  // engine-local (InputManager.cpp)
 
     void Awake() override;
     void Update() override;

@@ -4,6 +4,7 @@
 
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "common/AudioManager.h"
 #include "common/Backdrop.h"
@@ -15,7 +16,11 @@
 
 namespace game {
 
-engine::Ref<LevelManager> LevelManager::Instance;
+namespace {
+engine::EngineLocal<engine::Ref<LevelManager>> instance;
+}  // namespace
+
+engine::Ref<LevelManager>& LevelManager::Instance = instance.value;
 
 void LevelManager::Awake() {
     if (engine::GameObject* player = scene().FindWithTag("Player")) _player = player->GetComponent<CharacterBehavior>();

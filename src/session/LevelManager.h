@@ -11,7 +11,7 @@ class CharacterBehavior;
 
 class LevelManager : public LevelControl {
 public:
-    static engine::Ref<LevelManager> Instance;
+    static engine::Ref<LevelManager>& Instance;  // engine-local (LevelManager.cpp)
     engine::Ref<CharacterBehavior> _player;
     engine::Vector3 currentCheckPoint{0, 0, 0};
 

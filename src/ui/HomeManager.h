@@ -2,6 +2,7 @@
 // The home screen: the sound switch, the level-selection panel and the quit button, which asks
 // before the game ends.
 #include "platform/core/Component.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
@@ -37,7 +38,8 @@ public:
 
 private:
     void ApplySound(bool on);
-    inline static engine::Ref<HomeManager> current_;
+    inline static engine::EngineLocal<engine::Ref<HomeManager>> registered_;
+    inline static engine::Ref<HomeManager>& current_ = registered_.value;
 };
 
 }  // namespace game

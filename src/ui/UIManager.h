@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Hud.h"
+#include "platform/core/EngineLocal.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
@@ -75,7 +76,8 @@ private:
     void LoadGameOrHome();
     static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
 
-    inline static int stars_ = 0;  // of the last clear in this run
+    inline static engine::EngineLocal<int> lastStars_{0};
+    inline static int& stars_ = lastStars_.value;  // of the last clear in this run
     bool cleared_ = false;
     int32_t clearedLevel_ = 0;
     bool timedOut_ = false;
@@ -83,7 +85,8 @@ private:
     bool gameOverStarted_ = false;
     int gameOvers_ = 0;
     unsigned focusLossesSeen_ = 0;
-    inline static engine::Ref<UIManager> current_;
+    inline static engine::EngineLocal<engine::Ref<UIManager>> registered_;
+    inline static engine::Ref<UIManager>& current_ = registered_.value;
 };
 
 }  // namespace game

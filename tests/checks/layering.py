@@ -15,7 +15,25 @@ import tempfile
 # Lowest first: a folder may include only the folders before it (and platform/).
 ORDER = ["platform", "common", "ads", "level", "player", "enemies", "blocks", "session", "ui", "content", "app"]
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+
+def included_folder(src, folder, target, quoted):
+    """The top folder of src that an include of target in folder reads, or None outside the tree.
+
+    As the compiler looks: "quoted" beside the including file first, then from src (the include
+    path); <angled> from src only. A quoted "../" or "./" counts from the including file."""
+    beside = os.path.normpath(os.path.join(folder, target))
+    if quoted and (os.path.exists(beside) or target.startswith(("./", "../"))):
+        found = beside
+    elif target.split("/")[0] in ORDER:
+        found = os.path.normpath(os.path.join(src, target))
+    else:
+        return None  # a library's header, or a file that is not in the tree
+    rel = os.path.relpath(found, src)
+    if rel == os.pardir or rel.startswith(os.pardir + os.sep) or os.sep not in rel:
+        return None
+    return rel.split(os.sep)[0]
 
 
 def problems(src):
@@ -38,14 +56,14 @@ def problems(src):
                     m = INCLUDE.match(line)
                     if not m:
                         continue
-                    target = m.group(1)
-                    first = target.split("/")[0]
-                    if "/" not in target or first not in ORDER:
-                        # a file next to this one, or outside the tree's folders
-                        if not os.path.exists(os.path.join(folder, target)):
-                            continue
-                        first = top
-                    if top == "platform" and first != "platform":
+                    quoted = m.group(1) is not None
+                    target = m.group(1) if quoted else m.group(2)
+                    first = included_folder(src, folder, target, quoted)
+                    if first is None:
+                        continue
+                    if first not in ORDER:
+                        found.append(f"src/{rel}:{number}: includes \"{target}\" of {first}/, which is not in the folder order")
+                    elif top == "platform" and first != "platform":
                         found.append(f"src/{rel}:{number}: the engine includes game code \"{target}\"")
                     elif ORDER.index(first) > ORDER.index(top):
                         found.append(f"src/{rel}:{number}: {top}/ includes \"{target}\" of the later folder {first}/")
@@ -61,6 +79,14 @@ def self_test():
         ("ui/F.cpp", '  #  include "app/App.h"\n', True),
         ("content/G.cpp", '// #include "app/App.h" is only text here\n', False),
         ("extra/H.cpp", "\n", True),
+        ("level/I.cpp", '#include "../session/LevelManager.h"\n', True),
+        ("level/J.cpp", '#include "./../session/LevelManager.h"\n', True),
+        ("platform/core/K.cpp", '#include "../../common/GameManager.h"\n', True),
+        ("platform/core/L.cpp", '#include "../render/Screen.h"\n', False),
+        ("session/M.cpp", '#include "../player/CharacterBehavior.h"\n', False),
+        ("level/N.cpp", '#include "N.h"\n#include "SDL.h"\n#include <vector>\n', False),
+        ("level/O.cpp", '#include <session/LevelManager.h>\n', True),
+        ("level/P.cpp", '#include "../tools/Q.h"\n', True),
     ]
     failures = 0
     for path, text, wrong in cases:

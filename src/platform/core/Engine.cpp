@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/EngineLocal.h"
 #include "platform/core/Log.h"
 #include "platform/core/RoutineScheduler.h"
 
@@ -19,6 +20,7 @@ Engine::Engine(EngineOptions options)
       routines_(std::make_unique<RoutineScheduler>(time_)),
       scene_(std::make_unique<Scene>(*this)) {
     current = this;
+    EngineLocalBase::ResetAll();  // nothing of an earlier engine's run carries over
 }
 
 uint64_t Engine::NextSerial() {
