@@ -6,6 +6,7 @@
 #include "ads/AdsControl.h"
 #include "common/AudioManager.h"
 #include "common/GameManager.h"
+#include "level/LevelLoad.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
@@ -45,6 +46,8 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
+    // Each map carries its own limit; a scene without a level keeps the template's.
+    if (LevelLoad* level = GameManager::_levelLoad.get()) timeMax = static_cast<float>(level->timeLimit);
     currentTimer = timeMax;
     SetText(coinValueText, GameManager::_gotCoin);
     UnmuteMusic();

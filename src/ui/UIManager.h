@@ -28,7 +28,7 @@ public:
     engine::Ref<engine::GameObject> levelClearPanel;
     engine::Ref<engine::UIText> timerText;
     engine::Ref<engine::UIText> coinValueText;
-    float timeMax = 300;  // the level's time limit in seconds (template value)
+    float timeMax = 300;  // the level's time limit in seconds: the map's "timeLimit" once the level is built
     float currentTimer = 0;
     std::array<engine::Ref<engine::GameObject>, 3> heart;  // heart icons, entry 0 first
     int coinToRetrieve = 50;                                 // what a continue costs (template value)
