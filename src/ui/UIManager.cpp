@@ -185,8 +185,14 @@ void UIManager::Back() {
 void UIManager::QuitToHome() { Back(); }
 
 // Also after clearing an earlier level again, which unlocks nothing: the next is the one after it.
+// After the last level (no map beyond it) the closing screen comes instead; its way out is home.
 void UIManager::NextLevel() {
     if (cleared_) engine::SettingsStore::Instance().SetInt("CurrentLevel", clearedLevel_ + 1);
+    if (cleared_ && endPanel.get() && !LevelPanel::MapExists(scene().engine(), clearedLevel_ + 1)) {
+        SetShown(levelClearPanel, false);
+        ShowDialog(endPanel);
+        return;
+    }
     LoadGameOrHome();
 }
 
@@ -203,6 +209,7 @@ std::string UIManager::dialog() const {
         const engine::GameObject* o = panel.get();
         return o && o->activeSelf();
     };
+    if (shown(endPanel)) return "end";
     if (shown(levelClearPanel)) return "levelClear";
     if (shown(gameOverPanel)) return "gameOver";
     if (shown(retrievePanel)) return "retrieve";
