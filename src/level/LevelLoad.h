@@ -63,7 +63,7 @@ public:
     engine::ClipperEndType clipperEndType = engine::ClipperEndType::ClosedPolygon;
     float clipperDeltaOffset = 0;
     int32_t posX = 0, posY = 0;
-    // how far off the map an object may lie at the least, in cells (see ReadGroup)
+    // how far off the map an object may lie at the least, in cells (see ReadCell)
     static constexpr int kOffMapCells = 64;
     engine::Vector3 fallPosition{0, 0, 0};
     engine::Vector3 spawnPosition{0, 0, 0};
@@ -132,7 +132,7 @@ private:
     void Invalid(int line, const std::string& message);
     void Reach(const engine::XmlElement& element) const;
 
-    int mapCells_[2] = {0, 0};  // the map's width and height, for ReadGroup
+    int mapCells_[2] = {0, 0};  // the map's width and height, for ReadCell
     int readStopLine_ = 0;  // line of the element the map loader stopped at; 0 = it read the whole map
 };
 
