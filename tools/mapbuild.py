@@ -361,6 +361,33 @@ def build_tmx(drawing, encoding="csv"):
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
 
+def ride_cells(lv):
+    """The cells a rider of a moving platform stands above somewhere on its path: the platform's top
+    along every cell of its travel, for its three cells of width (a zigzag: its middle one). The travels are the
+    templates' own (a lift 4 up, a ferry 4 right, a zigzag up and right in steps of 2), walked one
+    cell at a time. A falling platform is no ride (it only goes down)."""
+    travel = {
+        "platform_vertical": ([(0, 0), (0, 4)], (-1, 0, 1)),
+        "platform_vertical_multiple": ([(0, 0), (0, 4)], (-1, 0, 1)),
+        "platform_motor": ([(0, 0), (0, 4)], (-1, 0, 1)),
+        "platform_motor_big": ([(0, 0), (0, 4)], (-1, 0, 1)),
+        "platform_horizontal": ([(0, 0), (4, 0)], (-1, 0, 1)),
+        "platform_zigzag": ([(0, 0), (2, 2), (4, 0), (6, 2)], (0,)),
+    }
+    tops = set()
+    for group, (points, width) in travel.items():
+        for (px, py, _) in lv.objects[group]:
+            cx, cy = px // CELL, py // CELL
+            for (ax, ay), (bx, by) in zip(points, points[1:]):
+                steps = max(abs(bx - ax), abs(by - ay))
+                for i in range(steps + 1):
+                    ox = ax + (bx - ax) * i // steps
+                    oy = ay + (by - ay) * i // steps
+                    # the platform's top is the top of its cell: it holds up the cell above
+                    tops.update((cx + ox + dx, cy - oy) for dx in width)
+    return tops
+
+
 def lint(drawing):
     """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
     returns a list of problems: no start, no finish, or a finish that cannot be reached."""
@@ -380,8 +407,10 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
+    rides = ride_cells(lv)
+
     def stand(x, y):
-        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and solid[y + 1][x]
+        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y + 1) in rides)
 
     def land(x, y):
         """Where a body dropped into cell (x, y) comes to rest, or None (a pit or a trap)."""
