@@ -46,6 +46,7 @@ function serve(buildDir) {
   const script = path.join(__dirname, '..', '..', 'scripts', 'serve-web');
   const child = spawn('/usr/bin/python3', [script, '0', '--build', buildDir, '--mount', `/tests/web/=${__dirname}`],
                       { stdio: ['ignore', 'pipe', 'inherit'] });
+  process.on('exit', () => child.kill());  // also when a check fails
   const log = [];
   let buffer = '';
   return new Promise((resolve, reject) => {
@@ -192,8 +193,8 @@ async function main() {
     // downloads, compressed, and the time to the game's first frame; then the second visit, the
     // offline cache, installability and a reload with no network that plays level 1.
     const KIB = 1024, LINK = { offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 };
-    const phone = await browser.newContext();
-    const visitor = await browser.newPage({ context: phone, newWindow: true });
+    // (In the browser's own profile: a private one never installs anything.)
+    const visitor = await browser.newPage();
     await visitor.send('Network.enable');
     await visitor.send('Network.emulateNetworkConditions', LINK);
     const fromFirst = server.log.length;
@@ -223,8 +224,10 @@ async function main() {
     check(server.log.length === fromOffline, 'offline, the page still reached the server');
     const caches = await visitor.evaluate('caches.keys().then(k => JSON.stringify(k))');
     check(JSON.parse(caches).length === 1, `one build's files in the offline cache, found ${caches}`);
+    // The rest starts from a first visit again: no saved progress, no service worker, no cache.
+    await visitor.send('Network.emulateNetworkConditions', { ...LINK, offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await visitor.send('Storage.clearDataForOrigin', { origin: new URL(base).origin, storageTypes: 'all' });
     await visitor.close();
-    await browser.send('Target.disposeBrowserContext', { browserContextId: phone });
 
     const page = await browser.newPage();
 
