@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,8 +43,8 @@ TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
     ASSERT_TRUE(backend) << error;
     EXPECT_STREQ(backend->name(), "SDL2_mixer");
 
-    AudioClipRef loop = AudioClip::FromWavBytes("loop", MonoWav16(22050, 22050, 3000));
-    AudioClipRef blip = AudioClip::FromWavBytes("blip", MonoWav16(2205, 22050, 3000));
+    AudioClipRef loop = AudioClip::FromBytes("loop", MonoWav16(22050, 22050, 3000));
+    AudioClipRef blip = AudioClip::FromBytes("blip", MonoWav16(2205, 22050, 3000));
     AudioClipRef silent = AudioClip::Silent("missing");
     ASSERT_FALSE(loop->silent());
 
@@ -65,6 +67,12 @@ TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
     EXPECT_TRUE(backend->IsPlaying(40, 0));
     backend->Play({silent, 41, "s", 1, false, false, 0, 1});
     EXPECT_FALSE(backend->IsPlaying(41, 0));
+    // The game's sounds are Ogg Vorbis: the mixer decodes them (a clip it cannot decode is never playing).
+    std::ifstream in(std::string(CASTLE_SOURCE_DIR) + "/assets/audio/mainMusicMfx.ogg", std::ios::binary);
+    AudioClipRef ogg = AudioClip::FromBytes("music", std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_FALSE(ogg->silent());
+    backend->Play({ogg, 42, "music", 1, false, false, 0, 1});
+    EXPECT_TRUE(backend->IsPlaying(42, 0));
     for (AudioSourceId id = 2; id < 45; ++id) backend->Release(id);
     EXPECT_FALSE(backend->IsPlaying(40, 0));
 }

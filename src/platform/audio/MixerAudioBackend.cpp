@@ -141,7 +141,7 @@ private:
         if (clip->silent()) return nullptr;
         auto it = chunks_.find(clip);
         if (it != chunks_.end()) return it->second;
-        const std::string& bytes = clip->wavBytes();
+        const std::string& bytes = clip->fileBytes();
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) Log::Warning("audio: cannot decode \"" + clip->name() + "\": " + Mix_GetError());
