@@ -6,6 +6,7 @@
 #include "common/AudioManager.h"
 #include "common/Backdrop.h"
 #include "common/GameManager.h"
+#include "common/Hud.h"
 #include "common/LevelControl.h"
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
@@ -168,6 +169,7 @@ void CharacterBehavior::SetVerticalMove(float value) { _verticalMove = value; }
 
 void CharacterBehavior::HorizontalMovement() {
     if (!BehaviorState.CanMoveFreely) return;
+    if (GameClock() < _knockedBackUntil) return;  // the push keeps its speed
     engine::CharacterMotor& motor = *_controller;
     float h = _horizontalMove;
     if (h > kDeadZone) {
@@ -532,6 +534,16 @@ void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*
     Flicker(kHurtColor, 0.05f, kHitProtectionSeconds);
     Health -= damage;
     if (Health <= 0) KillPlayer(*this);
+    else if (Hud* hud = GameManager::_UIManager.get()) hud->ShowHealth(Health, BehaviorParameters().MaxHealth, true);
+}
+
+// 0.2 s at the push's 10 to 20 units a second: thrown back two to four cells.
+constexpr double kKnockBackSeconds = 0.2;
+
+void CharacterBehavior::KnockBack(engine::Vector2 force) {
+    if (!_controller) return;
+    _controller->SetForce(force);
+    _knockedBackUntil = GameClock() + kKnockBackSeconds;
 }
 
 void CharacterBehavior::GiveHealth(int health, engine::GameObject* /*instigator*/) {
@@ -589,9 +601,11 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     _jumpButtonPressTime = 0;
     _jumpButtonPressed = _jumpButtonReleased = false;
     _bufferedJumpAt = -1;
+    _knockedBackUntil = -1;
     transform().SetPosition(position);
     transform().SnapDrawnPose();  // no smear from where he died
     Health = BehaviorParameters().MaxHealth;
+    if (Hud* hud = GameManager::_UIManager.get()) hud->ShowHealth(Health, Health, false);
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", false);
     _inBonusArea = false;  // checkpoints are all in the level itself
     // Back big at a point under a low ceiling, he would stand in it until the power is taken away.
