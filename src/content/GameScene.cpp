@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include "content/LevelLooks.h"
+
 #include <array>
 #include <map>
 #include <string>
@@ -8,6 +10,7 @@
 #include "content/CharacterTemplate.h"
 #include "content/EnemyTemplates.h"
 #include "content/HudLayout.h"
+#include "content/LevelLooks.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
@@ -101,6 +104,7 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
     auto* load = scene.CreateObject("LevelLoad")->AddComponent<LevelLoad>();
     FillLevelTemplates(*load);
+    load->gameObject().AddComponent<content::LiquidLook>();
     if (playedMap) {
         load->mapTextOverride = playedMap->text;
         load->mapSourceName = playedMap->sourceName;

@@ -1,8 +1,15 @@
 #pragma once
 // Looks of level objects whose appearance depends on fields the level loader sets after the
 // copy is made (the passage marker's type): chosen when they start.
+#include <vector>
+
 #include "platform/core/Component.h"
+#include "platform/core/Object.h"
 #include "platform/render/Sprite.h"
+
+namespace engine {
+class SpriteRenderer;
+}
 
 namespace game::content {
 
@@ -24,6 +31,30 @@ public:
 class FallingLook : public engine::Component {
 public:
     void Update() override;
+};
+
+// On the level loader: the trap liquids (lava, and acid in the rain forest: tiles 21 and 22 of a
+// level tileset) move. Each liquid cell gets a picture over its tile, and all of them step through
+// the surface wave's frames together, a few times a second of game time (still while paused).
+class LiquidLook : public engine::Component {
+public:
+    static constexpr int kSurfaceTile = 21, kBodyTile = 22;
+    static constexpr float kFramesPerSecond = 6;
+
+    void Start() override;
+    void Update() override;
+    size_t cells() const { return surface_.size() + body_.size(); }
+    int frame() const { return frame_; }
+
+private:
+    struct Cells {
+        std::vector<engine::Sprite> frames;
+        std::vector<engine::Ref<engine::SpriteRenderer>> renderers;
+        size_t size() const { return renderers.size(); }
+    };
+    void Show(int frame);
+    Cells surface_, body_;
+    int frame_ = 0;
 };
 
 }  // namespace game::content
