@@ -1,4 +1,4 @@
-// How the level reads at a glance: the trap liquids move.
+// How the level reads at a glance: the trap liquids move; the sea level's water fills its bonus room.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "content/ContentArt.h"
 #include "content/LevelLooks.h"
 #include "game_fixture.h"
 #include "platform/render/SpriteRenderer.h"
@@ -14,6 +15,7 @@ namespace {
 
 using namespace game_test;
 using game::content::LiquidLook;
+using game::content::WaterLook;
 
 class LevelLooks : public GameWorld {};
 
@@ -58,6 +60,46 @@ TEST_F(LevelLooks, EveryLavaCellIsCoveredByAMovingSurfaceThatHoldsWhilePaused) {
     engine.time().SetTimeScale(0);
     Frames(30);
     EXPECT_EQ(shown(), next) << "paused, the pools stand still";
+}
+
+// The water is drawn over the bonus room and only there (not over the rock around it, nor short
+// of its walls), behind the character, the fish and the coins; the swimming zone keeps its size.
+TEST_F(LevelLooks, TheSeaRoomsWaterCoversTheRoomAndOnlyTheRoomBehindWhatLivesInIt) {
+    TestMap map(40);
+    map.Ground();
+    // A rock box from column 20 to 32 and row 3 to 14: open inside, columns 21..31, rows 4..13.
+    for (int x = 20; x <= 32; ++x)
+        for (int y = 3; y <= 14; ++y)
+            if (x == 20 || x == 32 || y == 3 || y == 14) map.Tile(x, y, 9);
+    map.Tile(29, 13, 16).Tile(29, 12, 16);  // a stone pillar inside does not cut the room short
+    map.Point("hidden_bonus_level", 23, 6, {"fall"}).Point("hidden_bonus_level", 30, 12, {"exit"});
+    map.Point("enemies", 25, 8, {"sea_fish"}).Point("coins", 26, 8);
+    Play(map.Text());
+    auto* look = engine.scene().FindComponent<WaterLook>();
+    ASSERT_NE(look, nullptr);
+    const engine::Rect room = look->room();
+    EXPECT_FLOAT_EQ(room.x, 21);
+    EXPECT_FLOAT_EQ(room.width, 11);
+    EXPECT_FLOAT_EQ(room.yMax(), -4);
+    EXPECT_FLOAT_EQ(room.height, 10);
+
+    engine::GameObject* drawn = nullptr;
+    for (const auto& o : engine.scene().objects())
+        if (o->name == "WaterLook") drawn = o.get();
+    ASSERT_NE(drawn, nullptr);
+    engine::Rect bounds = drawn->GetComponent<engine::SpriteRenderer>()->Bounds();
+    EXPECT_NEAR(bounds.x, room.x, 1e-3f);
+    EXPECT_NEAR(bounds.width, room.width, 1e-3f);
+    EXPECT_NEAR(bounds.y, room.y, 1e-3f);
+    EXPECT_NEAR(bounds.height, room.height, 1e-3f);
+    EXPECT_EQ(look->GetComponent<engine::SpriteRenderer>()->color.a, 0) << "the stretched body is not drawn";
+    const int waterOrder = drawn->GetComponent<engine::SpriteRenderer>()->sortingOrder;
+    auto order = [](engine::GameObject* o) { return o->GetComponent<engine::SpriteRenderer>()->sortingOrder; };
+    EXPECT_LT(waterOrder, order(&player->gameObject()));
+    EXPECT_LT(waterOrder, order(FirstLive("fishSeaPre")));
+    EXPECT_LT(waterOrder, order(FirstLive("coinPre")));
+    EXPECT_GE(waterOrder, 1) << "over the room's tiles";
+    EXPECT_NEAR(look->transform().localScale().y, 60, 1e-4f) << "the swimming zone is as tall as before";
 }
 
 }  // namespace

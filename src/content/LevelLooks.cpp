@@ -1,5 +1,6 @@
 #include "content/LevelLooks.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/ContentArt.h"
@@ -13,6 +14,8 @@
 #include "platform/render/Tilemap.h"
 #include "session/LevelManager.h"
 #include "common/HiddenObject.h"
+#include "common/GameManager.h"
+#include "level/LevelLoad.h"
 
 namespace game::content {
 
@@ -33,6 +36,48 @@ void MarkerLook::Start() {
         if (tileset) break;
     }
     renderer->sprite = Placed(InPipeColours(sheet->Get(frame), tileset), {0, -3});
+}
+
+void WaterLook::Start() {
+    LevelLoad* level = GameManager::_levelLoad.get();
+    auto* water = GetComponent<engine::SpriteRenderer>();
+    if (!level || !water) return;
+    const engine::TilemapLayer* main = nullptr;
+    for (const auto& o : scene().objects())
+        if (auto* layer = o->isDestroyed() ? nullptr : o->GetComponent<engine::TilemapLayer>())
+            if (layer->layerName == "main") main = layer;
+    if (!main || main->cellSize <= 0) return;
+    const float cs = main->cellSize;
+    const engine::Vector3 origin = main->transform().position();
+    // The marker stands on a whole cell: its top-left corner.
+    const int col = static_cast<int>(std::floor((level->fallPosition.x - origin.x) / cs + 0.01f));
+    const int row = static_cast<int>(std::floor((origin.y - level->fallPosition.y) / cs + 0.01f));
+    auto open = [&](int c, int r) {
+        return c >= 0 && r >= 0 && c < main->width && r < main->height && main->GidAt(c, r) == 0;
+    };
+    if (!open(col, row)) return;
+    int left = col, right = col, top = row, bottom = row;
+    while (open(left - 1, row)) --left;
+    while (open(right + 1, row)) ++right;
+    while (open(col, top - 1)) --top;
+    while (open(col, bottom + 1)) ++bottom;
+    room_ = {origin.x + left * cs, origin.y - (bottom + 1) * cs, (right - left + 1) * cs, (bottom - top + 1) * cs};
+
+    // The look moves to a child over the room: the body's own scale is undone for it.
+    engine::GameObject* look = scene().CreateObject("WaterLook", &gameObject());
+    const engine::Vector3 at = transform().position(), scale = transform().localScale();
+    if (scale.x == 0 || scale.y == 0) return;
+    const engine::Vector2 centre = room_.center();
+    look->transform().SetLocalPosition({(centre.x - at.x) / scale.x, (centre.y - at.y) / scale.y, 0});
+    const engine::Vector2 size = water->sprite.size();
+    if (size.x <= 0 || size.y <= 0) return;
+    look->transform().SetLocalScale({room_.width / size.x / scale.x, room_.height / size.y / scale.y, 1});
+    auto* drawn = look->AddComponent<engine::SpriteRenderer>();
+    drawn->sprite = water->sprite;
+    drawn->sprite.pivot = {0.5f, 0.5f};
+    drawn->color = water->color;
+    drawn->sortingOrder = kObjectOrder - 1;  // over the room's tiles, under everything that lives in it
+    water->color.a = 0;
 }
 
 void LiquidLook::Start() {

@@ -33,6 +33,20 @@ public:
     void Update() override;
 };
 
+// On the sea level's water body: its water is drawn over the bonus room the "fall" marker lies in
+// and nothing else (not the rock around it), and behind the room's objects, so the player, the
+// fish and the coins show in their own colours. The room is the open stretch of the map's "main"
+// tile layer around the marker, along its row and its column. The body itself (the swimming zone)
+// keeps its size.
+class WaterLook : public engine::Component {
+public:
+    void Start() override;
+    engine::Rect room() const { return room_; }  // world units; empty when the water stays as it was
+
+private:
+    engine::Rect room_{0, 0, 0, 0};
+};
+
 // On the level loader: the trap liquids (lava, and acid in the rain forest: tiles 21 and 22 of a
 // level tileset) move. Each liquid cell gets a picture over its tile, and all of them step through
 // the surface wave's frames together, a few times a second of game time (still while paused).
