@@ -169,8 +169,10 @@ void CharacterBehavior::SetVerticalMove(float value) { _verticalMove = value; }
 
 void CharacterBehavior::HorizontalMovement() {
     if (!BehaviorState.CanMoveFreely) return;
-    if (GameClock() < _knockedBackUntil) return;  // the push keeps its speed
     engine::CharacterMotor& motor = *_controller;
+    // On the ground the push keeps its speed a moment; in the air he steers at once, so a push
+    // never takes away the control that keeps him off a trap.
+    if (GameClock() < _knockedBackUntil && motor.State().IsGrounded) return;
     float h = _horizontalMove;
     if (h > kDeadZone) {
         _normalizedHorizontalSpeed = h;
@@ -537,8 +539,9 @@ void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*
     else if (Hud* hud = GameManager::_UIManager.get()) hud->ShowHealth(Health, BehaviorParameters().MaxHealth, true);
 }
 
-// 0.2 s at the push's 10 to 20 units a second: thrown back two to four cells.
-constexpr double kKnockBackSeconds = 0.2;
+// 0.1 s at the push's 10 to 20 units a second, then his own steering slows it: thrown back one and
+// a half to three cells.
+constexpr double kKnockBackSeconds = 0.1;
 
 void CharacterBehavior::KnockBack(engine::Vector2 force) {
     if (!_controller) return;
