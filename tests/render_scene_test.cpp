@@ -318,18 +318,20 @@ TEST_F(RenderTest, HudSizedTextHasARingTwoPixelsWide) {
         const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
         return Rgb{p[0], p[1], p[2]};
     };
-    int widest = 0;  // the ring left of the glyph, row by row
+    // The ring left of the glyph, row by row; along the straight stem most rows have the same.
+    std::vector<int> rows(8, 0);
     for (int y = 0; y < rgba->h; ++y)
         for (int x = 1; x < rgba->w; ++x)
             if (at(x, y) == Rgb{255, 255, 255}) {
                 int ring = 0;
                 while (x - 1 - ring >= 0 && at(x - 1 - ring, y) == Rgb{255, 0, 0}) ++ring;
-                widest = std::max(widest, ring);
+                rows[static_cast<size_t>(std::min(ring, 7))]++;
                 break;
             }
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(shot);
-    EXPECT_GE(widest, 2);
+    const int usual = static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
+    EXPECT_GE(usual, 2);
 }
 
 TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {
