@@ -74,6 +74,7 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedgeAndPlatform) {
 
 TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
     Play(1);
+    ClearEnemies();  // an enemy met on the way throws him back
     input.SetAxis("Horizontal", 1);
     Transform& body = player->transform();
     Transform& view = camera->transform();

@@ -293,7 +293,7 @@ TEST_F(SeaLevel, DownThePipeIntoTheWaterAndBackOut) {
     EXPECT_FALSE(character->BehaviorState.Diving);
     EXPECT_EQ(splashes(), 1);  // the way out's (the first one has long faded)
     EXPECT_GT(motor->Velocity().y, 5);  // thrown up out of the water
-    EXPECT_EQ(background->ShownStyle(), STYLE::DESERT1);
+    EXPECT_EQ(background->ShownStyle(), STYLE::SEASIDE);  // level 5 is by the sea
 }
 
 }  // namespace

@@ -346,12 +346,33 @@ def build_tmx(drawing, encoding="csv"):
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
 
+def under_the_hud(lv):
+    """Things the player must see or reach in the rows the HUD and the ad banner cover. The view
+    shows the map's 18 rows over the screen's height; at 1280x720 (and on a wide phone, 915x412,
+    where the HUD scales with the height) the banner takes the top 60 of 720 units (rows 0 and 1)
+    and the HUD row, pause button included, reaches from 60 to 140 (rows 1 to 3)."""
+    covered = 4  # rows 0 to 3
+    kinds = {"coins": "a coin", "bonus_blocks": "a bonus block", "destroyable_blocks": "a block",
+             "stand_destroy_blocks": "a block", "hidden_bonus_level": "a passage"}
+    problems = []
+    for group, what in kinds.items():
+        for (px, py, props) in lv.objects[group]:
+            if group == "hidden_bonus_level" and not any(v in ("enter", "exit") for _, v in props):
+                continue  # the bonus room's arrival and the way back are no places to reach
+            x, y = px // CELL, py // CELL
+            if y < covered:
+                problems.append(f"{what} at column {x}, row {y} is under the HUD and the ad banner "
+                                f"(rows 0 to {covered - 1}): move it down")
+    return problems
+
+
 def lint(drawing):
     """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
-    returns a list of problems: no start, no finish, or a finish that cannot be reached."""
+    returns a list of problems: no start, no finish, or a finish that cannot be reached; and what lies
+    under the HUD."""
     lv = Level(drawing)
     w, h = lv.width, lv.height
-    problems = []
+    problems = under_the_hud(lv)
     solid = [[lv.collide[y][x] in ("solid", "oneway") for x in range(w)] for y in range(h)]
     trap = [[lv.collide[y][x] == "trap" for x in range(w)] for y in range(h)]
     for g in SOLID_GROUPS:

@@ -47,6 +47,7 @@ void BuildHud(engine::Scene& scene) {
         hud->heart[static_cast<size_t>(i)] =
             &Picture(canvas, "Heart" + std::to_string(i), "heart_full", {50 + 48.0f * i, kRowY}, {44, 44}, kTopLeft)
                  ->gameObject();
+    hud->heartSpr = {UiFrame("heart_one_third"), UiFrame("heart_two_thirds"), UiFrame("heart_full")};
     Picture(canvas, "CoinIcon", "coin_icon", {230, kRowY}, {44, 44}, kTopLeft);
     hud->coinValueText = OverTheLevel(Label(canvas, "Coins", "0", 40, {318, kRowY}, {120, 48}, kTopLeft));
     hud->coinValueText->alignment = engine::TextAnchor::MiddleLeft;

@@ -173,6 +173,7 @@ engine::Template WaterTemplate() {
             look.rect.w = look.rect.h = 4;
             look.pixelsPerUnit = 4;
             Look(o, look, kWaterOrder);
+            o.AddComponent<content::WaterLook>();
         }
     });
 }

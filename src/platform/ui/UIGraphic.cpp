@@ -354,7 +354,9 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         copy(*k.texture, cr, cg, cb, ca, 0, 0);
         return;
     }
-    const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 16.0f)));
+    // A ring a twelfth of the text's size: two pixels at the HUD's size on a phone (23 px), so the
+    // digits keep their edge over a light cloud as over a dark wall.
+    const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 12.0f)));
     const Uint8 er = ColorByte(o.r), eg = ColorByte(o.g), eb = ColorByte(o.b), ea = ColorByte(o.a);
     // Composed once, the ring gives the pixels of the nine blends only where every layer covers
     // whole or not at all: soft glyph edges (most sizes in a window of another size) and a
