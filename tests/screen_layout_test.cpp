@@ -121,7 +121,9 @@ TEST_P(ScreenLayoutTest, TouchButtonsStayOffTheActionAndAreThumbSized) {
         }
         EXPECT_EQ(placed.size(), 6u);
         if (!choice.large && !choice.leftHanded) normalArea = area;
-        if (choice.large) EXPECT_GT(area, normalArea * 1.05f) << "large buttons are larger";
+        if (choice.large) {
+            EXPECT_GT(area, normalArea * 1.05f) << "large buttons are larger";
+        }
     }
 }
 
