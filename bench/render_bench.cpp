@@ -46,6 +46,7 @@ void BM_RenderFrameTilesAndSprites(benchmark::State& state) {
     Engine engine;
     Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
     Renderer renderer(display);
+    renderer.keepUnchangedFrames = false;  // the same frame, drawn every time
     Scene& scene = engine.scene();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
     cam->orthographicSize = 11.25f;  // 32 px per unit: 40 x 22.5 units in view
@@ -117,6 +118,7 @@ void RenderLevelFrame(benchmark::State& state, int level, float x, bool moving, 
                 for (const auto& o : engine.scene().objects())
                     if (o->name == "Liquid") o->SetActive(false);
             Renderer renderer(display);
+            renderer.keepUnchangedFrames = false;  // the same frame, drawn every time
             for (auto _ : state) {
                 renderer.Render(engine.scene());
                 display.Present();

@@ -19,6 +19,7 @@
 #include "platform/motor/CharacterMotor.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/settings/Config.h"
 #include "platform/ui/Canvas.h"
 #include "player/CameraController.h"
 #include "ui/TouchButtons.h"
@@ -52,6 +53,7 @@ float MillimetresWide(int w, int h) {
 }
 
 class ScreenLayoutTest : public game_test::GameWorld, public ::testing::WithParamInterface<ScreenCase> {};
+class TouchChoiceTest : public game_test::GameWorld {};
 
 TEST_P(ScreenLayoutTest, WholeMapHeightInViewAndTheHudReads) {
     const ScreenCase& c = GetParam();
@@ -87,26 +89,59 @@ TEST_P(ScreenLayoutTest, TouchButtonsStayOffTheActionAndAreThumbSized) {
     float feetY = player->GetComponent<CharacterMotor>()->ColliderBottomPosition().y;
     float feet = pictureTop + (view.y + view.height - feetY) / view.height * pictureH;
     ASSERT_NEAR(feet, pictureH * game::TouchButtons::kGroundRow / game::TouchButtons::kMapRows, 0.02f);
-    std::vector<Rect> placed;
-    for (const TouchZone& z : touch.zones()) {
-        SCOPED_TRACE(z.id);
-        const Rect& r = z.rect;
-        EXPECT_GE(r.x, 0);
-        EXPECT_LE(r.x + r.width, 1.0001f);
-        EXPECT_LE(r.y + r.height, 1.0001f);
-        if (upright) EXPECT_GE(r.y, pictureH) << "in the band below the picture";
-        else EXPECT_GE(r.y, feet) << "below the feet of whoever walks the main ground";
-        EXPECT_GE(r.width * MillimetresWide(c.w, c.h), 9) << "wide enough for a thumb on a 6-inch phone";
-        for (const Rect& o : placed)
-            EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
-                << "overlaps another button";
-        placed.push_back(r);
-        // A finger in the middle of the button presses it.
-        touch.HandleFinger(TouchControls::FingerPhase::Down, 1, 1, r.x + r.width / 2, r.y + r.height / 2);
-        EXPECT_TRUE(touch.IsPressed(z.id));
-        touch.HandleFinger(TouchControls::FingerPhase::Up, 1, 1, r.x + r.width / 2, r.y + r.height / 2);
+    // For every choice of size and side the player can make in the options.
+    const game::TouchChoice choices[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    float normalArea = 0;
+    for (const game::TouchChoice& choice : choices) {
+        SCOPED_TRACE(std::string(choice.large ? "large" : "normal") + (choice.leftHanded ? ", left-handed" : ""));
+        game::TouchButtons::LayOut(touch, c.w, c.h, choice);
+        std::vector<Rect> placed;
+        float area = 0;
+        for (const TouchZone& z : touch.zones()) {
+            SCOPED_TRACE(z.id);
+            const Rect& r = z.rect;
+            EXPECT_GE(r.x, 0);
+            EXPECT_LE(r.x + r.width, 1.0001f);
+            EXPECT_LE(r.y + r.height, 1.0001f);
+            if (upright) EXPECT_GE(r.y, pictureH) << "in the band below the picture";
+            else EXPECT_GE(r.y, feet) << "below the feet of whoever walks the main ground";
+            EXPECT_GE(r.width * MillimetresWide(c.w, c.h), 9) << "wide enough for a thumb on a 6-inch phone";
+            for (const Rect& o : placed)
+                EXPECT_FALSE(r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height && o.y < r.y + r.height)
+                    << "overlaps another button";
+            placed.push_back(r);
+            area += r.width * r.height;
+            // Walking under one thumb, jumping under the other: the side the player chose.
+            bool walking = z.id == "left" || z.id == "right" || z.id == "down";
+            EXPECT_EQ(r.x + r.width / 2 < 0.5f, walking != choice.leftHanded) << "on the wrong side";
+            // A finger in the middle of the button presses it.
+            touch.HandleFinger(TouchControls::FingerPhase::Down, 1, 1, r.x + r.width / 2, r.y + r.height / 2);
+            EXPECT_TRUE(touch.IsPressed(z.id));
+            touch.HandleFinger(TouchControls::FingerPhase::Up, 1, 1, r.x + r.width / 2, r.y + r.height / 2);
+        }
+        EXPECT_EQ(placed.size(), 6u);
+        if (!choice.large && !choice.leftHanded) normalArea = area;
+        if (choice.large) {
+            EXPECT_GT(area, normalArea * 1.05f) << "large buttons are larger";
+        }
     }
-    EXPECT_EQ(placed.size(), 6u);
+}
+
+// The choice made in the options reaches the buttons of a level being played.
+TEST_F(TouchChoiceTest, TouchButtonsFollowTheChoiceInTheConfig) {
+    ScreenSize size(915, 412);
+    struct OwnConfig {
+        Config config = Config::ForGame();
+        Config* previous = Config::SetInstance(&config);
+        ~OwnConfig() { Config::SetInstance(previous); }
+    } own;
+    Config& config = own.config;
+    Play(game_test::TestMap(60).Ground().Text());
+    auto& touch = engine.GetSystem<VirtualInput>().touch();
+    EXPECT_GT(touch.Find("jump")->rect.x, 0.5f);
+    config.SetUserValue("touch", "left_handed", "true");
+    Frames(1);
+    EXPECT_LT(touch.Find("jump")->rect.x, 0.5f) << "not mirrored for a left-handed player";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(kScreens));

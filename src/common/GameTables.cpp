@@ -51,6 +51,7 @@ void InstallGameTables() {
     input.uiButtons = {
         "Agree", "OptOut", "Play", "Sound", "Options", "Quit", "QuitYes", "QuitNo",           // home
         "Fullscreen", "KeyJump", "KeyRun", "KeyFire", "KeyDown", "KeyPause", "DefaultKeys",  // options
+        "SoundOption", "ButtonSize", "LeftHanded",                                            // options, touch
         "Level#", "PrevPage", "NextPage", "Back",                                            // level pages
         "Pause", "Home", "Replay", "Resume", "GiveUp", "Continue", "Next",                   // play and dialogs
         "AdClose",                                                                            // house-ad poster

@@ -76,24 +76,38 @@ OptionsPanel* BuildOptions(engine::GameObject* canvas) {
     root->AddComponent<engine::UIPanel>()->color = {0.12f, 0.09f, 0.2f, 0.94f};
     auto* options = root->AddComponent<OptionsPanel>();
     Label(root, "Title", "OPTIONS", 56, {0, -60}, {800, 70}, {0.5f, 1}, false);
-    auto row = [&](int i, const std::string& title, const std::string& button, std::function<void()> onClick) {
+    // The rows of one device: shown or hidden together.
+    auto group = [&](const std::string& name) {
+        engine::GameObject* o = scene.CreateObject(name, root);
+        o->AddComponent<engine::RectTransform>()->Stretch();
+        return o;
+    };
+    auto row = [&](engine::GameObject* parent, int i, const std::string& title, const std::string& button,
+                   std::function<void()> onClick) {
         float y = -150 - 80.0f * i;
-        Label(root, title + "Label", title, 36, {-300, y}, {300, 56}, {0.5f, 1}, false)->alignment =
+        Label(parent, title + "Label", title, 36, {-300, y}, {300, 56}, {0.5f, 1}, false)->alignment =
             engine::TextAnchor::MiddleLeft;
-        engine::UIText* value = Label(root, title + "Value", "", 36, {80, y}, {360, 56}, {0.5f, 1}, false);
+        engine::UIText* value = Label(parent, title + "Value", "", 36, {80, y}, {360, 56}, {0.5f, 1}, false);
         value->alignment = engine::TextAnchor::MiddleLeft;
-        Button(root, button, "btn_next", {330, y}, std::move(onClick), {68, 68}, {0.5f, 1});
+        Button(parent, button, "btn_next", {330, y}, std::move(onClick), {68, 68}, {0.5f, 1});
         return value;
     };
-    options->fullscreenText = row(0, "FULLSCREEN", "Fullscreen", [options] { options->ToggleFullscreen(); });
+    options->fullscreenText = row(root, 0, "FULLSCREEN", "Fullscreen", [options] { options->ToggleFullscreen(); });
+    engine::GameObject* keys = group("KeyboardRows");
     int i = 1;
     for (const char* button : OptionsPanel::kButtons) {
         std::string name = button, title;
         for (char c : name) title += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        options->keyTexts[name] = row(i++, title, "Key" + name, [options, name] { options->ChangeKey(name); });
+        options->keyTexts[name] = row(keys, i++, title, "Key" + name, [options, name] { options->ChangeKey(name); });
     }
-    options->noticeText = Label(root, "Notice", "", 32, {0, -150 - 80.0f * i}, {900, 56}, {0.5f, 1}, false);
-    Button(root, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {96, 96}, {1, 0});
+    options->noticeText = Label(keys, "Notice", "", 32, {0, -150 - 80.0f * i}, {900, 56}, {0.5f, 1}, false);
+    Button(keys, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {96, 96}, {1, 0});
+    engine::GameObject* touch = group("TouchRows");
+    options->soundText = row(touch, 1, "SOUND", "SoundOption", [options] { options->ToggleSound(); });
+    options->touchSizeText = row(touch, 2, "BUTTONS", "ButtonSize", [options] { options->ToggleTouchSize(); });
+    options->leftHandedText = row(touch, 3, "LEFT-HANDED", "LeftHanded", [options] { options->ToggleLeftHanded(); });
+    options->keyboardRows.emplace_back(keys);
+    options->touchRows.emplace_back(touch);
     Button(root, "Back", "btn_home", {90, 70}, [options] { options->Hide(); }, {96, 96}, {0, 0}).cancel = true;
     root->SetActive(false);
     return options;

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/BitmapFont.h"
+#include "platform/render/FrameKey.h"
 #include "platform/render/SoftwareStretch.h"
 #include "platform/render/SoftwareTarget.h"
 #include "platform/ui/RectTransform.h"
@@ -193,6 +194,13 @@ void UIPanel::AddOpaqueCover(const UIDrawContext& ctx, Color tint, DrawnArea& co
     cover.AddInside(p.x, p.y, p.x + p.w, p.y + p.h);
 }
 
+void UIPanel::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(sprite);
+    key.Add(borderLeft), key.Add(borderBottom), key.Add(borderRight), key.Add(borderTop);
+}
+
 // ---- image ----
 
 void UIImage::SetNativeSize() {
@@ -247,6 +255,13 @@ void UIImage::Draw(const UIDrawContext& ctx, Color tint) {
         return;
     }
     DrawSpriteRegion(ctx, sprite, src, r, c);
+}
+
+void UIImage::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(sprite), key.Add(preserveAspect);
+    key.Add(static_cast<int>(fillMethod)), key.Add(fillAmount), key.Add(fillOrigin);
 }
 
 // ---- text ----
@@ -379,6 +394,13 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         copy(*k.outlined, 255, 255, 255, 255, static_cast<float>(-by), static_cast<float>(-by));
     else
         copy(*k.texture, cr, cg, cb, ca, 0, 0);  // out of memory: the text without its ring
+}
+
+void UIText::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(Mul(outline, tint));
+    key.Add(text), key.Add(fontSize), key.Add(static_cast<int>(alignment)), key.Add(fontPath);
 }
 
 }  // namespace engine
