@@ -361,6 +361,23 @@ def build_tmx(drawing, encoding="csv"):
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
 
+def ride_spots(lv):
+    """Cells a rider of a moving platform stands in somewhere on its way (the player's row just above
+    the platform's top): the lifts rise 4 cells from where they are drawn, the ferries go 4 cells right,
+    each 3 cells wide from one cell left of its own. The lint lets the player stand there, so a level
+    may need a ride."""
+    spots = set()
+    for group, (rise, run) in (("platform_vertical", (4, 0)), ("platform_vertical_multiple", (4, 0)),
+                               ("platform_motor", (4, 0)), ("platform_motor_big", (4, 0)),
+                               ("platform_horizontal", (0, 4))):
+        for (px, py, _) in lv.objects[group]:
+            c, r = px // CELL, py // CELL
+            for dy in range(rise + 1):
+                for x in range(c - 1, c + 2 + run):
+                    spots.add((x, r - 1 - dy))
+    return spots
+
+
 def lint(drawing):
     """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
     returns a list of problems: no start, no finish, or a finish that cannot be reached."""
@@ -380,8 +397,10 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
+    rides = ride_spots(lv)
+
     def stand(x, y):
-        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and solid[y + 1][x]
+        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y) in rides)
 
     def land(x, y):
         """Where a body dropped into cell (x, y) comes to rest, or None (a pit or a trap)."""
