@@ -287,7 +287,7 @@ TEST_F(CastlerunTest, ScriptsPressOnScreenButtonsAndTheAgreementIsKept) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
     EXPECT_EQ(members["scene"], "\"Game\"");
-    EXPECT_EQ(members["timer"].substr(0, 3), "299");
+    EXPECT_EQ(members["timer"].substr(0, 3), "59.");  // level 1's clock (60 s) runs
     EXPECT_EQ(r.err.find("no button"), std::string::npos) << r.err;
 }
 

@@ -141,7 +141,7 @@ TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
 }
 
 TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
-    Play(5);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
+    Play(4);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
     const float viewBottom = camera->ViewBounds().min().y;
     input.SetAxis("Horizontal", 1);
     int belowGround = -1, frame = 0;
