@@ -271,6 +271,7 @@ def main():
     ap.add_argument("--workers", type=int, default=6)
     ap.add_argument("--max-frames", type=int, default=20000)
     args = ap.parse_args()
+    explicit_output = bool(args.output)
     if not args.output:
         if args.map:
             sys.exit("record_run: with --map, say where the script goes (-o FILE)")
@@ -304,6 +305,9 @@ def main():
         sys.exit(f"record_run: {where}: {problem}; nothing written")
     jumps = sum(1 for e in events if e[1] == "Jump" and e[2] == 1)
     if cleared is None:
+        # Never into tests/replays: a replay there that does not clear would fail the tests.
+        if not explicit_output:
+            args.output = os.path.join(args.build, f"Level{args.level}_{args.kind}_furthest.txt")
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(f"# The furthest try through {where} of tools/record_run.py: it gets no further than\n"
                     f"# x {state['player']['x']:.1f}\n" + format_script(events))
