@@ -360,6 +360,43 @@ def build_tmx(drawing, encoding="csv"):
 
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
+# How each platform kind travels, as its template in the game moves it: the points of its path in cells
+# from where it is drawn (x to the right, y up), and the columns its top covers about its own column.
+PLATFORM_PATHS = {
+    "platform_vertical": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_vertical_multiple": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor_big": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_horizontal": ([(0, 0), (4, 0)], (-1, 0, 1)),
+    "platform_zigzag": ([(0, 0), (2, 2), (4, 0), (6, 2)], (0, 1)),
+    "platform_gravity": ([(0, 0)], (-1, 0, 1)),  # it falls once stood on: a place to stand, not a ride
+}
+
+
+def platform_rides(lv, free):
+    """The places a moving platform carries the player to: {cell: cells of the same ride}. A cell is
+    where the player stands on the platform's top at a point of its path or between two (the platform's
+    top is the top edge of the cell it is drawn in, so he stands in the row above). Waiting on a ride
+    takes him to every other cell of it, and a jump or a fall onto any of them lands (he can wait for
+    the platform to come); the walk jumps on from each as from the ground."""
+    rides = {}
+    for group, (path, columns) in PLATFORM_PATHS.items():
+        for (px, py, _) in lv.objects[group]:
+            cx, cy = px // CELL, py // CELL - 1
+            swept = []
+            for (ax, ay), (bx, by) in zip(path, path[1:] + path[-1:]):
+                steps = max(abs(bx - ax), abs(by - ay), 1)
+                for i in range(steps + 1):
+                    ox = ax + round((bx - ax) * i / steps)
+                    oy = ay + round((by - ay) * i / steps)
+                    for dc in columns:
+                        cell = (cx + ox + dc, cy - oy)
+                        if free(*cell) and cell not in swept:
+                            swept.append(cell)
+            for cell in swept:
+                rides.setdefault(cell, []).extend(c for c in swept if c != cell)
+    return rides
+
 
 def lint(drawing):
     """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
@@ -380,8 +417,10 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
+    rides = platform_rides(lv, free)
+
     def stand(x, y):
-        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and solid[y + 1][x]
+        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y) in rides)
 
     def land(x, y):
         """Where a body dropped into cell (x, y) comes to rest, or None (a pit or a trap)."""
@@ -436,6 +475,7 @@ def lint(drawing):
                     spot = land(*t)
                     if spot:
                         nxt.append(spot)
+        nxt.extend(rides.get((x, y), []))
         for spot in nxt:
             if spot not in seen:
                 seen.add(spot)
