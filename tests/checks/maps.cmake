@@ -13,3 +13,14 @@ t=$(mktemp -d) && trap 'rm -rf \"$t\"' EXIT && for e in base64 zlib gzip; do \
 /usr/bin/python3 '${CMAKE_SOURCE_DIR}/tools/mapbuild.py' --encoding $e -o \"$t/$e\" >/dev/null || exit 1; \
 sh '${CMAKE_SOURCE_DIR}/tools/check_maps_with_tiled.sh' \"$t/$e\"/*.tmx || exit 1; done")
 set_tests_properties(maps_read_by_tiled maps_encodings_read_by_tiled PROPERTIES SKIP_RETURN_CODE 77)
+# The lint follows moving platforms: a lake no jump crosses is crossed on its ferries and a wall no jump
+# gets up is climbed on its lift; without them the same drawing cannot be finished.
+add_test(NAME maps_lint_follows_the_rides
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/mapbuild.py --lint ${CMAKE_SOURCE_DIR}/tests/data/lint/ferries.txt)
+foreach(ride h v)
+  add_test(NAME maps_lint_without_the_rides_${ride}
+    COMMAND sh -c "t=$(mktemp -d) && trap 'rm -rf \"$t\"' EXIT && \
+sed -e '/^\\[grid\\]/,$ s/${ride}/./g' '${CMAKE_SOURCE_DIR}/tests/data/lint/ferries.txt' > \"$t/Level1.txt\" && \
+/usr/bin/python3 '${CMAKE_SOURCE_DIR}/tools/mapbuild.py' --lint \"$t/Level1.txt\"")
+  set_tests_properties(maps_lint_without_the_rides_${ride} PROPERTIES PASS_REGULAR_EXPRESSION "the finish cannot be reached")
+endforeach()
