@@ -64,9 +64,15 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedgeAndPlatform) {
         input.PressButton("Jump");
         Frames(1);
         input.ReleaseButton("Jump");
-        Frames(30);
+        // The lowest the feet get: below some platforms is lava, and a death there throws him up again.
+        const float top = c->Bounds().yMax();
+        float lowest = Feet();
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            lowest = std::min(lowest, Feet());
+        }
         input.SetAxis("Vertical", 0);
-        EXPECT_LT(Feet(), c->Bounds().yMax() - 0.5f);
+        EXPECT_LT(lowest, top - 0.5f);
         ++dropped;
     }
     EXPECT_GE(dropped, static_cast<int>(ledges));

@@ -360,6 +360,43 @@ def build_tmx(drawing, encoding="csv"):
 
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
+# How each platform kind travels, as its template in the game moves it: the points of its path in cells
+# from where it is drawn (x to the right, y up), and the columns its top covers about its own column.
+PLATFORM_PATHS = {
+    "platform_vertical": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_vertical_multiple": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor_big": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_horizontal": ([(0, 0), (4, 0)], (-1, 0, 1)),
+    "platform_zigzag": ([(0, 0), (2, 2), (4, 0), (6, 2)], (0, 1)),
+    "platform_gravity": ([(0, 0)], (-1, 0, 1)),  # it falls once stood on: a place to stand, not a ride
+}
+
+
+def platform_rides(lv, free):
+    """The places a moving platform carries the player to: {cell: cells of the same ride}. A cell is
+    where the player stands on the platform's top at a point of its path or between two (the platform's
+    top is the top edge of the cell it is drawn in, so he stands in the row above). Waiting on a ride
+    takes him to every other cell of it, and a jump or a fall onto any of them lands (he can wait for
+    the platform to come); the walk jumps on from each as from the ground."""
+    rides = {}
+    for group, (path, columns) in PLATFORM_PATHS.items():
+        for (px, py, _) in lv.objects[group]:
+            cx, cy = px // CELL, py // CELL - 1
+            swept = []
+            for (ax, ay), (bx, by) in zip(path, path[1:] + path[-1:]):
+                steps = max(abs(bx - ax), abs(by - ay), 1)
+                for i in range(steps + 1):
+                    ox = ax + round((bx - ax) * i / steps)
+                    oy = ay + round((by - ay) * i / steps)
+                    for dc in columns:
+                        cell = (cx + ox + dc, cy - oy)
+                        if free(*cell) and cell not in swept:
+                            swept.append(cell)
+            for cell in swept:
+                rides.setdefault(cell, []).extend(c for c in swept if c != cell)
+    return rides
+
 
 def under_the_hud(lv):
     """Things the player must see or reach in the rows the HUD and the ad banner cover. The view
@@ -379,23 +416,6 @@ def under_the_hud(lv):
                 problems.append(f"{what} at column {x}, row {y} is under the HUD and the ad banner "
                                 f"(rows 0 to {covered - 1}): move it down")
     return problems
-
-
-def ride_spots(lv):
-    """Cells a rider of a moving platform stands in somewhere on its way (the player's row just above
-    the platform's top): the lifts rise 4 cells from where they are drawn, the ferries go 4 cells right,
-    each 3 cells wide from one cell left of its own. The lint lets the player stand there, so a level
-    may need a ride."""
-    spots = set()
-    for group, (rise, run) in (("platform_vertical", (4, 0)), ("platform_vertical_multiple", (4, 0)),
-                               ("platform_motor", (4, 0)), ("platform_motor_big", (4, 0)),
-                               ("platform_horizontal", (0, 4))):
-        for (px, py, _) in lv.objects[group]:
-            c, r = px // CELL, py // CELL
-            for dy in range(rise + 1):
-                for x in range(c - 1, c + 2 + run):
-                    spots.add((x, r - 1 - dy))
-    return spots
 
 
 def lint(drawing):
@@ -418,7 +438,7 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
-    rides = ride_spots(lv)
+    rides = platform_rides(lv, free)
 
     def stand(x, y):
         return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y) in rides)
@@ -476,6 +496,7 @@ def lint(drawing):
                     spot = land(*t)
                     if spot:
                         nxt.append(spot)
+        nxt.extend(rides.get((x, y), []))
         for spot in nxt:
             if spot not in seen:
                 seen.add(spot)

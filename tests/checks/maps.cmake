@@ -21,3 +21,14 @@ add_test(NAME maps_lint_names_what_the_hud_covers
 for w in 'a coin at column 4, row 1' 'a bonus block at column 6, row 2' 'a block at column 8, row 3' 'a passage at column 14, row 2'; do \
 echo \"$out\" | grep -q \"map_under_the_hud.txt: $w is under the HUD\" || { echo \"missing: $w\"; exit 1; }; done && \
 [ $(echo \"$out\" | grep -c 'under the HUD') -eq 4 ]")
+# The lint follows moving platforms: a lake no jump crosses is crossed on its ferries and a wall no jump
+# gets up is climbed on its lift; without them the same drawing cannot be finished.
+add_test(NAME maps_lint_follows_the_rides
+  COMMAND /usr/bin/python3 ${CMAKE_SOURCE_DIR}/tools/mapbuild.py --lint ${CMAKE_SOURCE_DIR}/tests/data/lint/ferries.txt)
+foreach(ride h v)
+  add_test(NAME maps_lint_without_the_rides_${ride}
+    COMMAND sh -c "t=$(mktemp -d) && trap 'rm -rf \"$t\"' EXIT && \
+sed -e '/^\\[grid\\]/,$ s/${ride}/./g' '${CMAKE_SOURCE_DIR}/tests/data/lint/ferries.txt' > \"$t/Level1.txt\" && \
+/usr/bin/python3 '${CMAKE_SOURCE_DIR}/tools/mapbuild.py' --lint \"$t/Level1.txt\"")
+  set_tests_properties(maps_lint_without_the_rides_${ride} PROPERTIES PASS_REGULAR_EXPRESSION "the finish cannot be reached")
+endforeach()
