@@ -70,6 +70,10 @@ engine::Template MovingPlatformTemplate(const char* name, MovingPlatform::Type t
         path->LoopPath = false;
         path->Speed = travel.speed;
         path->Delays = travel.delays;
+        // Each end is reached on the point itself (a step covers 0.03 to 0.04 cells and never
+        // overshoots): stopping up to 0.1 short would leave a lift at rest above the ground
+        // line, a lip that a player walking on from the ground falls in front of.
+        path->MinDistanceToGoal = 0.01f;
     });
 }
 
