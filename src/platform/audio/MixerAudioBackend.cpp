@@ -61,10 +61,10 @@ public:
         s.volume = r.volume;
         s.muted = r.muted;
         s.silentLoop = false;
-        if (s.voice >= 0) Mix_HaltChannel(s.voice);
+        if (s.voice < 0) s.voice = TakeVoiceChannel();
+        Mix_HaltChannel(s.voice);
         if (Streams(r.source) || (stream_.music && !Mix_PlayingMusic())) EndStream();  // over: free for any source
         if (!r.clip->silent() && r.clip->length() >= kStreamFromSeconds && !stream_.music && Stream(r)) return;
-        if (s.voice < 0) s.voice = TakeVoiceChannel();
         Mix_Chunk* chunk = ChunkFor(r.clip);
         if (!chunk) {
             // A silent clip: a loop of it "plays" until stopped, a single one is over at once.
