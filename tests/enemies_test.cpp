@@ -14,6 +14,7 @@
 #include "common/GameManager.h"
 #include "common/Layers.h"
 #include "enemies/Beetle.h"
+#include "enemies/BossWall.h"
 #include "enemies/EnemyBullet.h"
 #include "enemies/EnemyContact.h"
 #include "enemies/GiveDamageToPlayer.h"
@@ -283,6 +284,83 @@ TEST_F(EnemyTest, TheBossClearsTheLevelTheMomentItsHealthRunsOut) {
     EXPECT_EQ(hud->dialog(), "levelClear");
     EXPECT_TRUE(boss->gameObject().activeSelf()) << "removed only 2 s after its end";
     EXPECT_EQ(boss->runningRoutines(), 1) << "one removal under way";
+}
+
+// A boss hall: a door column at x = 6 behind the player's way in, the gate column at x = 20 before
+// the way on, the boss beyond the gate out of reach (this is about the walls, not the fight).
+// However the boss falls, both walls open and the level is not cleared until the castle gate.
+TEST_F(EnemyTest, ABossHallClosesBehindThePlayerAndOpensWhenTheBossFalls) {
+    auto column = [](TestMap& m, const char* group, int x) {
+        for (int y = 2; y <= 13; ++y) m.Point(group, x, y);
+    };
+    enum class Fall { OutOfHitPoints, KnockedOut };
+    for (Fall fall : {Fall::OutOfHitPoints, Fall::KnockedOut}) {
+        PlayWith({{"boss", 34, 13}}, 40, [&](TestMap& m) {
+            column(m, "boss_door", 6);
+            column(m, "boss_gate", 20);
+        });
+        auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
+        auto* boss = Of<game::Health>("bossPre");
+        ASSERT_TRUE(hud && boss);
+        Hold(boss->gameObject());
+        if (auto* thrower = boss->GetComponent<game::ThrowAttackAI>()) thrower->SetEnabled(false);
+        auto walls = [&](const char* field) {
+            std::vector<game::BossWall*> out;
+            for (const auto& o : engine.scene().objects())
+                if (o->templateName == field) out.push_back(o->GetComponent<game::BossWall>());
+            return out;
+        };
+        auto allClosed = [&](const char* field, bool closed) {
+            for (game::BossWall* w : walls(field))
+                if (!w || w->closed() != closed) return false;
+            return walls(field).size() == 12;
+        };
+        Frames(2);
+        EXPECT_TRUE(allClosed("bossGatePre", true));
+        EXPECT_TRUE(allClosed("bossDoorPre", false)) << "open while the player is on its near side";
+
+        // In through the door, on to the gate: the door shuts behind him and the gate holds him.
+        Walk(1);
+        ASSERT_TRUE(FramesUntil([&] { return At().x > 15; }, 600));
+        EXPECT_TRUE(allClosed("bossDoorPre", true));
+        Seconds(2);
+        EXPECT_LT(PlayerBody().xMax(), 20.01f) << "the gate stands";
+        Walk(-1);
+        Seconds(3);
+        EXPECT_GT(PlayerBody().xMin(), 6.99f) << "the door stands";
+        Walk(0);
+
+        if (fall == Fall::OutOfHitPoints) boss->TakeDamage(boss->CurrentHealth, nullptr);
+        else boss->GetComponent<game::GiveDamageToPlayer>()->Die();
+        Frames(2);
+        EXPECT_TRUE(allClosed("bossGatePre", false));
+        EXPECT_TRUE(allClosed("bossDoorPre", false));
+        Seconds(1.5);
+        EXPECT_FALSE(hud->cleared()) << "the castle gate clears the level, not the boss";
+        Walk(1);
+        EXPECT_TRUE(FramesUntil([&] { return At().x > 24; }, 600)) << "the way on is open";
+        Walk(0);
+    }
+}
+
+// A death in the hall sends the player back to a respawn point before the door: it is open for him.
+TEST_F(EnemyTest, ABossHallDoorIsOpenForAPlayerRespawnedOnItsNearSide) {
+    PlayWith({{"boss", 34, 13}}, 40, [](TestMap& m) {
+        for (int y = 2; y <= 13; ++y) m.Point("boss_door", 6, y).Point("boss_gate", 20, y);
+    });
+    engine::GameObject* boss = FirstLive("bossPre");
+    ASSERT_NE(boss, nullptr);
+    Hold(*boss);
+    if (auto* thrower = boss->GetComponent<game::ThrowAttackAI>()) thrower->SetEnabled(false);
+    player->RespawnAt({10, 13, 0});
+    Frames(5);
+    game::BossWall* door = FirstLive("bossDoorPre")->GetComponent<game::BossWall>();
+    ASSERT_TRUE(door->closed());
+    player->RespawnAt({2, 13, 0});
+    Frames(2);
+    EXPECT_FALSE(door->closed());
+    Walk(1);
+    EXPECT_TRUE(FramesUntil([&] { return At().x > 10; }, 600)) << "he gets back in";
 }
 
 // --- Walkers --------------------------------------------------------------------------------

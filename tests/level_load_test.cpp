@@ -149,6 +149,8 @@ TEST_F(LevelTest, EveryCatalogueGroupCopiesItsTemplate) {
         {"platform_horizontal", "", {"horizontalMovingPlatform"}},
         {"platform_gravity", "", {"gravityPlatform"}},
         {"platform_zigzag", "", {"zigzagMovingPlatform"}},
+        {"boss_gate", "", {"bossGatePre"}},
+        {"boss_door", "", {"bossDoorPre"}},
         {"no_such_group", "", {}},
         {"destroyable_blocks", "", {}},  // no properties: no block
         {"destroyable_blocks", Props({}), {"destroyableBlockPre"}},
@@ -305,9 +307,9 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
         {Group("coins", Obj(0, 0) + Obj(32, 0) + "  <object id=\"3\" y=\"0\"/>\n" + Obj(64, 0)) + Group("finish", Obj(0, 0)),
          15, "no \"x\"", 2},
         {Group("coins", Obj(0, 0) + "  <object id=\"3\" x=\"1.5\" y=\"0\"/>\n"), 14, "integer \"x\"", 1},
-        {Group("coins", Obj(0, 0)) + " <properties>\n  <property name=\"a\" value=\"b\"/>\n </properties>\n" +
+        {Group("coins", Obj(0, 0)) + " <imagelayer id=\"3\">\n  <image source=\"sky.png\"/>\n </imagelayer>\n" +
              Group("finish", Obj(0, 0)),
-         15, "<properties>", 1},
+         15, "<imagelayer>", 1},
         {Group("enemies", Obj(0, 0, Props({{"1", "snail"}}) + "   <properties><property name=\"2\"/></properties>\n")),
          17, "no \"value\"", 1},
         {Group("destroyable_blocks", Obj(0, 0, "   <properties><property value=\"1\"/></properties>\n")), 14, "no \"name\"", 0},
@@ -344,6 +346,45 @@ TEST_F(LevelTest, InvalidDataStopsTheReadingAndKeepsWhatCameBefore) {
     EXPECT_EQ(load->collidersBuilt["physics"], 2);
     EXPECT_EQ(load->collidersBuilt.count("trap"), 0u);
     EXPECT_TRUE(warnings.empty()) << warnings[0];
+}
+
+// The map's own "properties" (the editor writes them before the tilesets) give the level's time
+// limit; without one it is 300 s. A bad limit is told with its line and the level keeps 300 s and
+// the rest of the map.
+TEST_F(LevelTest, TheMapPropertyTimeLimitGivesTheLevelItsTime) {
+    auto withLimit = [](const std::string& value) {
+        std::string map = Map(Group("coins", Obj(0, 0)));
+        std::string props = " <properties>\n  <property name=\"author\" value=\"x\"/>\n"
+                            "  <property name=\"timeLimit\" type=\"int\" value=\"" + value + "\"/>\n </properties>\n";
+        return map.insert(map.find(" <tileset"), props);
+    };
+    struct Case { std::string map; int32_t limit; bool refused; } cases[] = {
+        {Map(Group("coins", Obj(0, 0))), 300, false},
+        {withLimit("180"), 180, false},
+        {withLimit("1"), 1, false},
+        {withLimit("999"), 999, false},
+        {withLimit("0"), 300, true},
+        {withLimit("-60"), 300, true},
+        {withLimit("90.5"), 300, true},
+        {withLimit("1000"), 300, true},
+        {withLimit("99999999999"), 300, true},
+        {withLimit("soon"), 300, true},
+        {withLimit(""), 300, true},
+    };
+    for (const Case& c : cases) {
+        placed.clear();
+        log.clear();
+        Load(c.map);
+        EXPECT_EQ(load->timeLimit, c.limit) << c.map;
+        EXPECT_EQ(placed.size(), 1u) << "the coin after the properties is placed either way";
+        if (!c.refused) {
+            EXPECT_TRUE(load->loadError.empty()) << load->loadError;
+            continue;
+        }
+        EXPECT_EQ(load->loadErrorLine, 5) << load->loadError;
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_NE(log[0].find("Level1:5: the map property \"timeLimit\""), std::string::npos) << log[0];
+    }
 }
 
 TEST_F(LevelTest, FarOffObjectsAreRefused) {

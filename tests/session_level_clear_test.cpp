@@ -198,7 +198,8 @@ TEST_P(LaterLevel, APlayerRunningAndJumpingReachesTheCastleGateBeforeTheGameIsOv
         ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
     }
 }
-INSTANTIATE_TEST_SUITE_P(Levels, LaterLevel, ::testing::Values(6, 10));
+// Level 10 ends in a boss hall whose boss must be beaten, which this runner does not set out to do.
+INSTANTIATE_TEST_SUITE_P(Levels, LaterLevel, ::testing::Values(6, 9));
 
 TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {
     Play(1);

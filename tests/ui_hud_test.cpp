@@ -25,6 +25,7 @@
 #include "player/CharacterBehavior.h"
 #include "session/LevelManager.h"
 #include "screens_fixture.h"
+#include "ui/GameEndPanel.h"
 #include "ui/UIManager.h"
 #include "shipped_levels.h"
 
@@ -418,14 +419,31 @@ TEST_F(HudTest, ProgressOfAClearSurvivesARestart) {
     std::filesystem::remove_all(tmpl);
 }
 
-TEST_F(HudTest, ClearingTheLastShippedLevelGoesHome) {
+// After the last shipped level, Next opens the closing screen: every shipped level with the stars
+// of its last clear (a value the game never stores shows as none), and the one way on is home.
+TEST_F(HudTest, ClearingTheLastShippedLevelShowsTheStarsOfAllThenGoesHome) {
     const int last = ShippedLevels().back();
     store->SetInt("Level", last);
+    store->SetInt("Star1", 2);
+    store->SetInt("Star2", 7);
     Start(last);
     hud->LevelClear();
     Seconds(1.1);
     EXPECT_EQ(store->GetInt("CurrentLevel"), last + 1);
     ASSERT_TRUE(Tap("Next"));
+    EXPECT_EQ(engine.scene().name(), "Game");
+    EXPECT_EQ(hud->dialog(), "end");
+    auto* end = hud->endPanel->GetComponent<GameEndPanel>();
+    ASSERT_NE(end, nullptr);
+    ASSERT_EQ(end->levels.size(), ShippedLevels().size());
+    auto shows = [&](int level, int stars) {
+        return end->levels[static_cast<size_t>(level - 1)]->sprite.name == end->starBg[static_cast<size_t>(stars)].name;
+    };
+    EXPECT_TRUE(shows(1, 2));
+    EXPECT_TRUE(shows(2, 0));
+    EXPECT_TRUE(shows(last, 3));
+    EXPECT_EQ(end->totalText->text, "STARS 5/" + std::to_string(3 * ShippedLevels().size()));
+    ASSERT_TRUE(Tap("Home"));
     EXPECT_EQ(engine.scene().name(), "Home");
 }
 

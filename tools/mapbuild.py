@@ -28,8 +28,11 @@ GROUPS = [
     "player", "checkpoint", "finish", "coins", "stand_destroy_blocks", "trampoline", "enemies_obstacles",
     "platform_vertical", "platform_vertical_multiple", "platform_motor", "platform_motor_big",
     "platform_horizontal", "platform_gravity", "platform_zigzag", "destroyable_blocks", "bonus_blocks",
-    "hidden_bonus_level", "enemies",
+    "hidden_bonus_level", "enemies", "boss_gate", "boss_door",
 ]
+# The map property "timeLimit" (seconds): what the game takes when a drawing gives no "time:", and the
+# largest it accepts.
+DEFAULT_TIME, MAX_TIME = 300, 999
 # Groups whose templates carry a solid box of their own (the lint walks on them).
 SOLID_GROUPS = {"destroyable_blocks", "bonus_blocks", "stand_destroy_blocks"}
 
@@ -96,6 +99,7 @@ class Drawing:
     def __init__(self, path):
         self.path = path
         self.header = {}
+        self.header_lines = {}  # key -> line number, for messages
         self.legend = {".": [], " ": []}
         self.rows = []
         self._read()
@@ -122,6 +126,7 @@ class Drawing:
                 if not colon:
                     raise MapError(f"{where}: expected 'key: value'")
                 self.header[key.strip()] = value.split(";")[0].strip()
+                self.header_lines[key.strip()] = number
             elif section == "legend":
                 key = line[0]
                 rest = line[1:].strip()
@@ -142,6 +147,12 @@ class Drawing:
                 raise MapError(f"{self.path}: the [map] section needs '{key}:'")
         if not self.header["tileset"].isdigit():
             raise MapError(f"{self.path}: 'tileset:' must be a number, e.g. 1 for Tileset_1.png")
+        self.time = None
+        if "time" in self.header:
+            t = self.header["time"]
+            if not t.isdigit() or not 1 <= int(t) <= MAX_TIME:
+                raise MapError(f"{self.path}:{self.header_lines['time']}: 'time:' must be whole seconds from 1 to {MAX_TIME}, not '{t}'")
+            self.time = int(t)
         self.width = max(len(r) for r in self.rows)
         self.height = len(self.rows)
         self.rows = [r.ljust(self.width, ".") for r in self.rows]
@@ -331,6 +342,10 @@ def build_tmx(drawing, encoding="csv"):
     out.append(f'<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" '
                f'width="{w}" height="{h}" tilewidth="{CELL}" tileheight="{CELL}" infinite="0" '
                f'nextlayerid="{len(layers) + 1}" nextobjectid="{object_id}">\n')
+    if drawing.time is not None:
+        out.append(' <properties>\n')
+        out.append(f'  <property name="timeLimit" type="int" value="{drawing.time}"/>\n')
+        out.append(' </properties>\n')
     out.append(f' <tileset firstgid="1" name="{xml_attr(drawing.header["name"])}" tilewidth="{CELL}" '
                f'tileheight="{CELL}" tilecount="{TILESET_TILECOUNT}" columns="{TILESET_COLUMNS}">\n')
     out.append(f'  <image source="Tileset_{number}.png" width="{CELL * TILESET_COLUMNS}" '

@@ -115,6 +115,7 @@ int RunMapCheck(const std::string& file, int level, std::ostream& out, std::ostr
         w.BeginObject().Field("file", file).Field("ok", error.empty());
         if (!error.empty()) w.Field("error", error);
         w.Field("mapName", load->mapName).Field("isSea", load->isSea).Field("levelIndex", load->levelIndex);
+        w.Field("timeLimit", load->timeLimit);
         Vector(w, "spawnPlayerPosition", load->spawnPlayerPosition);
         Vector(w, "fallPosition", load->fallPosition);
         Vector(w, "spawnPosition", load->spawnPosition);

@@ -1,5 +1,6 @@
 #include "content/HudLayout.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/AdsControl.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGraphic.h"
+#include "ui/GameEndPanel.h"
 #include "ui/OpenGame.h"
 #include "ui/TouchButtons.h"
 #include "ui/UIManager.h"
@@ -35,6 +37,8 @@ const engine::Vector2 kTopLeft{0, 1}, kTop{0.5f, 1}, kTopRight{1, 1};
 const engine::Vector2 kRowLeft{-150, -300}, kRowMiddle{0, -300}, kRowRight{150, -300};  // dialog buttons
 
 }  // namespace
+
+static engine::GameObject* BuildEndPanel(engine::GameObject* mask, UIManager* hud);
 
 void BuildHud(engine::Scene& scene) {
     engine::GameObject* canvas = ScreenCanvas(scene, "HUD", kHudOrder);
@@ -87,6 +91,35 @@ void BuildHud(engine::Scene& scene) {
     Button(clear, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {96, 96}, kTop);
     Button(clear, "Next", "btn_next", kRowRight, [hud] { hud->NextLevel(); }, {96, 96}, kTop);
     hud->levelClearPanel = clear;
+
+    hud->endPanel = BuildEndPanel(mask, hud);
+}
+
+// The closing screen: a cell per shipped level (its number over its stars), ten to a row, the star
+// total, and home.
+static engine::GameObject* BuildEndPanel(engine::GameObject* mask, UIManager* hud) {
+    engine::GameObject* end = Dialog(mask, "EndPanel", "THE CASTLE IS YOURS!", {1160, 640});
+    auto* panel = end->AddComponent<GameEndPanel>();
+    panel->starBg[0] = UiFrame("stars_0");
+    for (int i = 1; i <= 3; ++i) panel->starBg[static_cast<size_t>(i)] = UiFrame("stars_" + std::to_string(i));
+    panel->totalText = Label(end, "StarTotal", "", 40, {0, -125}, {600, 52}, kTop);
+    const int levels = GameEndPanel::ShippedLevels(end->scene().engine());
+    constexpr int kColumns = 10;
+    constexpr float kCellWidth = 108, kGridMiddle = -300, kGridHeight = 330;
+    const int rows = (levels + kColumns - 1) / kColumns;
+    const float rowHeight = rows > 0 ? std::min(110.0f, kGridHeight / static_cast<float>(rows)) : 0;
+    const float scale = rowHeight / 110.0f;
+    const float gridTop = kGridMiddle + static_cast<float>(rows - 1) * rowHeight / 2;
+    for (int i = 0; i < levels; ++i) {
+        int column = i % kColumns, row = i / kColumns;
+        float x = (static_cast<float>(column) - (kColumns - 1) / 2.0f) * kCellWidth;
+        float y = gridTop - static_cast<float>(row) * rowHeight;
+        std::string n = std::to_string(i + 1);
+        Label(end, "Level" + n, n, 40 * scale, {x, y}, {100, 48 * scale}, kTop);
+        panel->levels.emplace_back(Picture(end, "Stars" + n, "stars_0", {x, y - 48 * scale}, {96 * scale, 34 * scale}, kTop));
+    }
+    Button(end, "Home", "btn_home", {0, -545}, [hud] { hud->Back(); }, {96, 96}, kTop).cancel = true;
+    return end;
 }
 
 void BuildIntro(engine::Scene& scene, engine::Component* playerInput) {

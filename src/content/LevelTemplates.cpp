@@ -20,6 +20,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "common/HiddenObject.h"
 #include "player/ControllerPhysicsVolume2D.h"
+#include "enemies/BossWall.h"
 #include "session/LevelGoals.h"
 #include "session/Water.h"
 
@@ -156,6 +157,18 @@ engine::Template FinishTemplate() {
 
 // The sea level's water, a one-unit square the loader stretches over the bonus area: the player
 // swims in it (short strokes, as many as he likes) and is splashed going in and out.
+// A cell of a boss hall's wall: solid ground for everyone while it stands, drawn as a stone block.
+engine::Template BossWallTemplate(const char* name, bool closesBehind) {
+    return engine::Template(name, [closesBehind](engine::GameObject& o) {
+        o.layer = layers::Platforms;
+        CellBox(o, {1, 1}, false);
+        auto sheet = content::Sheet("objects");
+        engine::Sprite stone = sheet ? sheet->Get("block2_0") : engine::Sprite{};
+        Look(o, content::Placed(stone, kCellBottom), kObjectOrder);
+        o.AddComponent<BossWall>()->closesBehind = closesBehind;
+    });
+}
+
 engine::Template WaterTemplate() {
     return engine::Template("waterTemplate", [](engine::GameObject& o) {
         o.AddComponent<engine::BoxCollider2D>(Vector2{1, 1})->isTrigger = true;
@@ -207,6 +220,8 @@ void FillLevelTemplates(LevelLoad& load) {
         {"platform_horizontal", HorizontalPlatform()},
         {"platform_gravity", GravityPlatform()},
         {"platform_zigzag", ZigzagPlatform()},
+        {"boss_gate", BossWallTemplate("bossGatePre", false)},
+        {"boss_door", BossWallTemplate("bossDoorPre", true)},
     };
     load.enemyTemplates = content::EnemyTemplates();
     load.skeletonPre1 = content::SkeletonTemplate(1);

@@ -7,6 +7,7 @@
 #include "enemies/EnemyEffects.h"
 #include "enemies/ScriptComponents.h"
 #include "platform/core/GameObject.h"
+#include "enemies/BossWall.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/render/Animator.h"
@@ -43,7 +44,8 @@ void Health::DestroyObject() {
         collider->SetEnabled(false);  // no contact for the rest of this frame either
         scene().Destroy(collider);
     }
-    if (isBoss)
+    // In a boss hall its end opens the wall to the castle gate (BossWall); elsewhere it clears the level.
+    if (isBoss && !scene().FindComponent<BossWall>())
         if (Hud* hud = GameManager::_UIManager.get()) hud->LevelClear();
     // Without a fallen look (the flyers) it would hang in the air unchanged: it vanishes at once.
     engine::Animator* fallen = FallenLook(o);

@@ -22,7 +22,7 @@ public:
     int32_t CurrentHealth = 1;  // may go below zero
     engine::Color _initialColor = engine::Color::White();
     engine::Ref<engine::Animator> _animator;
-    bool isBoss = false;  // template data: its end clears the level
+    bool isBoss = false;  // template data: its end clears the level, or opens the boss hall's wall
 
     void Start() override;
     void OnEnable() override;

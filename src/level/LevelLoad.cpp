@@ -52,6 +52,7 @@ void LevelLoad::Awake() {
     isCreateSea = false;
     _temp = 0;
     mapName.clear();
+    timeLimit = kDefaultTimeLimit;
     levelIndex = engine::SettingsStore::Instance().GetInt("CurrentLevel", 0);
     std::string resourceName = "Level" + std::to_string(levelIndex);
     if (mapSourceName.empty()) mapSourceName = resourceName;
@@ -145,6 +146,11 @@ void LevelLoad::ReadGroups() {
                         mapName = image.attribute("source").value_or("");
                     }
             auto name = child.attribute("name");
+            // The map's own properties (the time limit), as the editor writes them before the tilesets.
+            if (!name && child.name() == "properties") {
+                ReadMapProperties(child);
+                continue;
+            }
             if (!name)
                 Invalid(child.line(),
                         "<" + engine::Printable(child.name()) + "> directly under the map has no \"name\" attribute");
@@ -188,6 +194,31 @@ void LevelLoad::WarnIfIncomplete() const {
         warn(exitLine_, "a passage \"exit\" but no \"spawn\" marker; the way out drops the player at (0, 0)");
 }
 
+void LevelLoad::ReadMapProperties(const engine::XmlElement& properties) {
+    for (const engine::XmlElement& prop : properties.children()) {
+        Reach(prop);
+        if (prop.attribute("name").value_or("") != "timeLimit") continue;
+        // A bad limit is told but does not end the reading: the level plays with the usual time.
+        std::string value = prop.attribute("value").value_or("");
+        int32_t seconds = 0;
+        if (!engine::ParseInt32(value, seconds) || seconds < 1 || seconds > kMaxTimeLimit) {
+            Complain(prop.line(), "the map property \"timeLimit\" must be a whole number of seconds from 1 to " +
+                                      std::to_string(kMaxTimeLimit) + ", not \"" + engine::Printable(value) +
+                                      "\"; the level keeps " + std::to_string(kDefaultTimeLimit) + " s");
+            continue;
+        }
+        timeLimit = seconds;
+    }
+}
+
+void LevelLoad::Complain(int line, const std::string& message) {
+    std::string text = mapSourceName + ":" + std::to_string(line) + ": " + message;
+    engine::Log::Error(text);
+    if (!loadError.empty()) return;
+    loadError = text;
+    loadErrorLine = line;
+}
+
 engine::GameObject* LevelLoad::Place(const std::string& group, const char* field, const engine::Template& t,
                                      const std::function<void(engine::GameObject&)>& setUp) {
     CountPlacement();
@@ -209,136 +240,179 @@ const LevelTemplate* Find(const std::vector<LevelTemplate>& catalogue, const std
 
 }  // namespace
 
+// The groups read from their objects' properties, one reader each; every other group with a row in
+// groupTemplates is a plain copy per object. A name in neither table is not ours and is skipped.
+const std::vector<LevelLoad::GroupReader>& LevelLoad::PropertyGroups() {
+    static const std::vector<GroupReader> readers = {
+        {"player", &LevelLoad::ReadPlayer},
+        {"destroyable_blocks", &LevelLoad::ReadBlock},
+        {"bonus_blocks", &LevelLoad::ReadBlock},
+        {"hidden_bonus_level", &LevelLoad::ReadMarker},
+        {"enemies", &LevelLoad::ReadEnemy},
+    };
+    return readers;
+}
+
 void LevelLoad::ReadGroup(const std::string& group, const engine::XmlElement& element) {
     const LevelTemplate* simple = Find(groupTemplates, group);
-    bool known = simple || group == "player" || group == "destroyable_blocks" || group == "bonus_blocks" ||
-                 group == "hidden_bonus_level" || group == "enemies";
-    if (!known) return;
+    ObjectReader read = simple ? &LevelLoad::ReadCopy : nullptr;
+    for (const GroupReader& row : PropertyGroups())
+        if (group == row.group) read = row.read;
+    if (!read) return;
 
-    const std::string where = " in group \"" + engine::Printable(group) + "\"";
     for (const engine::XmlElement& object : element.children()) {
         if (object.name() != "object") continue;
         Reach(object);
-        for (const char* axis : {"x", "y"}) {
-            auto v = object.attribute(axis);
-            int32_t n = 0;
-            if (!v) Invalid(object.line(), "<object>" + where + " has no \"" + axis + "\" attribute");
-            if (!engine::ParseInt32(*v, n))
-                Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" +
-                                           engine::Printable(*v) + "\")");
-            // integer division truncates toward zero: -40 px is -1 cell, not -2; negating after the
-            // division keeps a y of -2147483648 from overflowing.
-            // An object may lie off the map (a bonus room beside it, a marker above it), but not
-            // further off than the map's own size on that axis, at least kOffMapCells: beyond that
-            // it is a typing slip, and a player carried there would fall forever.
-            const int32_t cell = n / 32;
-            const int size = axis[0] == 'x' ? mapCells_[0] : mapCells_[1];
-            const int margin = std::max(size, kOffMapCells);
-            if (cell < -margin || cell > size + margin)
-                Invalid(object.line(), "<object>" + where + " lies far outside the map: \"" + axis + "\" is cell " +
-                                           std::to_string(cell) + ", the map is " + std::to_string(size) +
-                                           " cells and an object may lie at most " + std::to_string(margin) +
-                                           " cells beyond it");
-            if (axis[0] == 'x') posX = cell;
-            else posY = -cell;
-        }
-        engine::Vector3 p(static_cast<float>(posX), static_cast<float>(posY), 0);
+        ReadCell(group, object);
         objectLine_ = object.line();
-
-        if (group == "player") {
-            CountPlacement();
-            if (playerLine_)
-                engine::Log::Warning(mapSourceName + ":" + std::to_string(object.line()) +
-                                     ": another \"player\" object (the first is on line " + std::to_string(playerLine_) +
-                                     "); the last one is where the player starts");
-            else
-                playerLine_ = object.line();
-            spawnPlayerPosition = p;
-            if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
-            if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(PlayerPointInCell(p));
-            if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
-            continue;
-        }
-        if (simple) {
-            if (group == "finish" && !finishLine_) finishLine_ = object.line();
-            if (group == "enemies_obstacles" && _temp < static_cast<float>(posX)) {
-                _temp = static_cast<float>(posX);
-                firstEnemyObstacle = p;
-            }
-            Place(group, simple->pre.name.c_str(), simple->pre);
-            continue;
-        }
-        for (const engine::XmlElement& properties : object.children()) {
-            if (properties.name() != "properties") continue;
-            Reach(properties);
-            std::vector<engine::XmlElement> list = properties.children();
-            if (group == "destroyable_blocks" || group == "bonus_blocks") {
-                std::string sprite, item;
-                for (const engine::XmlElement& prop : list) {
-                    Reach(prop);
-                    auto name = prop.attribute("name");
-                    if (!name) Invalid(prop.line(), "property" + where + " has no \"name\"");
-                    if (*name != "1" && *name != "2") continue;
-                    auto value = prop.attribute("value");
-                    if (!value) Invalid(prop.line(), "property \"" + *name + "\"" + where + " has no \"value\"");
-                    if (group == "bonus_blocks") {
-                        if (*name == "1") item = *value;
-                    } else if (*name == "1") {
-                        sprite = *value;
-                    } else {
-                        item = *value;
-                    }
-                }
-                Place(group, "destroyableBlockPre", destroyableBlockPre, [&](engine::GameObject& copy) {
-                    BlockKind* block = copy.GetComponent<BlockKind>();
-                    if (!block) return;
-                    if (group == "destroyable_blocks") {
-                        block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
-                        block->currentBlockSpriteType = SpriteType(sprite);
-                    } else {
-                        block->currentBlockType = BLOCK_TYPE::BONUS_BLOCK;
-                    }
-                    block->currentItemGenerateType = ItemType(item);
-                });
-                continue;
-            }
-            for (const engine::XmlElement& prop : list) {
-                Reach(prop);
-                auto value = prop.attribute("value");
-                if (!value) Invalid(prop.line(), "property" + where + " has no \"value\"");
-                const std::string& v = *value;
-                if (group == "hidden_bonus_level") {
-                    int* seen = v == "enter" ? &enterLine_ : v == "exit" ? &exitLine_ : v == "fall" ? &fallLine_
-                                : v == "spawn" ? &spawnLine_ : nullptr;
-                    if (seen && !*seen) *seen = object.line();
-                    if (v == "enter" || v == "exit") {
-                        if (v == "exit") exitPosition = p;
-                        Place(group, "hidenBlockPre", hidenBlockPre, [&](engine::GameObject& copy) {
-                            if (HiddenObject* marker = copy.GetComponent<HiddenObject>())
-                                marker->currentType = v == "enter" ? HiddenObject::TYPE::ENTER : HiddenObject::TYPE::EXIT;
-                        });
-                    } else if (v == "fall") {
-                        fallPosition = p;
-                    } else if (v == "spawn") {
-                        spawnPosition = p;
-                    }
-                    continue;
-                }
-                // "enemies"
-                if (v == "skeleton") {
-                    if (levelIndex >= 1 && levelIndex <= 30) Place(group, "skeletonPre1", skeletonPre1);
-                    else if (levelIndex >= 40 && levelIndex <= 50) Place(group, "skeletonPre2", skeletonPre2);
-                    else if (levelIndex >= 60 && levelIndex <= 70) Place(group, "skeletonPre3", skeletonPre3);
-                    else Place(group, "skeletonPre4", skeletonPre4);
-                    continue;
-                }
-                if (const LevelTemplate* enemy = Find(enemyTemplates, v)) {
-                    Place(group, enemy->pre.name.c_str(), enemy->pre);
-                    if (v == "sea_fish" && !isCreateSea) CreateWater();
-                }
-            }
-        }
+        (this->*read)(group, object, simple);
     }
+}
+
+void LevelLoad::ReadCell(const std::string& group, const engine::XmlElement& object) {
+    const std::string where = InGroup(group);
+    for (const char* axis : {"x", "y"}) {
+        auto v = object.attribute(axis);
+        int32_t n = 0;
+        if (!v) Invalid(object.line(), "<object>" + where + " has no \"" + axis + "\" attribute");
+        if (!engine::ParseInt32(*v, n))
+            Invalid(object.line(), "<object>" + where + " has no integer \"" + axis + "\" (\"" +
+                                       engine::Printable(*v) + "\")");
+        // integer division truncates toward zero: -40 px is -1 cell, not -2; negating after the
+        // division keeps a y of -2147483648 from overflowing.
+        // An object may lie off the map (a bonus room beside it, a marker above it), but not
+        // further off than the map's own size on that axis, at least kOffMapCells: beyond that
+        // it is a typing slip, and a player carried there would fall forever.
+        const int32_t cell = n / 32;
+        const int size = axis[0] == 'x' ? mapCells_[0] : mapCells_[1];
+        const int margin = std::max(size, kOffMapCells);
+        if (cell < -margin || cell > size + margin)
+            Invalid(object.line(), "<object>" + where + " lies far outside the map: \"" + axis + "\" is cell " +
+                                       std::to_string(cell) + ", the map is " + std::to_string(size) +
+                                       " cells and an object may lie at most " + std::to_string(margin) +
+                                       " cells beyond it");
+        if (axis[0] == 'x') posX = cell;
+        else posY = -cell;
+    }
+}
+
+std::string LevelLoad::InGroup(const std::string& group) { return " in group \"" + engine::Printable(group) + "\""; }
+
+engine::Vector3 LevelLoad::Cell() const { return {static_cast<float>(posX), static_cast<float>(posY), 0}; }
+
+void LevelLoad::ForEachProperty(const engine::XmlElement& object,
+                                const std::function<void(const std::vector<engine::XmlElement>&)>& read) const {
+    for (const engine::XmlElement& properties : object.children()) {
+        if (properties.name() != "properties") continue;
+        Reach(properties);
+        read(properties.children());
+    }
+}
+
+void LevelLoad::ReadCopy(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row) {
+    if (group == "finish" && !finishLine_) finishLine_ = object.line();
+    if (group == "enemies_obstacles" && _temp < static_cast<float>(posX)) {
+        _temp = static_cast<float>(posX);
+        firstEnemyObstacle = Cell();
+    }
+    Place(group, row->pre.name.c_str(), row->pre);
+}
+
+void LevelLoad::ReadPlayer(const std::string& group, const engine::XmlElement& object, const LevelTemplate*) {
+    CountPlacement();
+    if (playerLine_)
+        engine::Log::Warning(mapSourceName + ":" + std::to_string(object.line()) +
+                             ": another \"player\" object (the first is on line " + std::to_string(playerLine_) +
+                             "); the last one is where the player starts");
+    else
+        playerLine_ = object.line();
+    engine::Vector3 p = Cell();
+    spawnPlayerPosition = p;
+    if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
+    if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(PlayerPointInCell(p));
+    if (onPlacement) onPlacement(LevelPlacement{group, "playerPre", p, playerPre.get()});
+}
+
+void LevelLoad::ReadBlock(const std::string& group, const engine::XmlElement& object, const LevelTemplate*) {
+    const std::string where = InGroup(group);
+    ForEachProperty(object, [&](const std::vector<engine::XmlElement>& list) {
+        std::string sprite, item;
+        for (const engine::XmlElement& prop : list) {
+            Reach(prop);
+            auto name = prop.attribute("name");
+            if (!name) Invalid(prop.line(), "property" + where + " has no \"name\"");
+            if (*name != "1" && *name != "2") continue;
+            auto value = prop.attribute("value");
+            if (!value) Invalid(prop.line(), "property \"" + *name + "\"" + where + " has no \"value\"");
+            if (group == "bonus_blocks") {
+                if (*name == "1") item = *value;
+            } else if (*name == "1") {
+                sprite = *value;
+            } else {
+                item = *value;
+            }
+        }
+        Place(group, "destroyableBlockPre", destroyableBlockPre, [&](engine::GameObject& copy) {
+            BlockKind* block = copy.GetComponent<BlockKind>();
+            if (!block) return;
+            if (group == "destroyable_blocks") {
+                block->currentBlockType = BLOCK_TYPE::DESTROYABLE_BLOCK;
+                block->currentBlockSpriteType = SpriteType(sprite);
+            } else {
+                block->currentBlockType = BLOCK_TYPE::BONUS_BLOCK;
+            }
+            block->currentItemGenerateType = ItemType(item);
+        });
+    });
+}
+
+// Each property of "hidden_bonus_level" and "enemies" is read by its value; its name is not used.
+void LevelLoad::ForEachValue(const std::string& group, const engine::XmlElement& object,
+                             const std::function<void(const std::string&)>& read) {
+    const std::string where = InGroup(group);
+    ForEachProperty(object, [&](const std::vector<engine::XmlElement>& list) {
+        for (const engine::XmlElement& prop : list) {
+            Reach(prop);
+            auto value = prop.attribute("value");
+            if (!value) Invalid(prop.line(), "property" + where + " has no \"value\"");
+            read(*value);
+        }
+    });
+}
+
+void LevelLoad::ReadMarker(const std::string& group, const engine::XmlElement& object, const LevelTemplate*) {
+    ForEachValue(group, object, [&](const std::string& v) {
+        int* seen = v == "enter" ? &enterLine_ : v == "exit" ? &exitLine_ : v == "fall" ? &fallLine_
+                    : v == "spawn" ? &spawnLine_ : nullptr;
+        if (seen && !*seen) *seen = object.line();
+        if (v == "enter" || v == "exit") {
+            if (v == "exit") exitPosition = Cell();
+            Place(group, "hidenBlockPre", hidenBlockPre, [&](engine::GameObject& copy) {
+                if (HiddenObject* marker = copy.GetComponent<HiddenObject>())
+                    marker->currentType = v == "enter" ? HiddenObject::TYPE::ENTER : HiddenObject::TYPE::EXIT;
+            });
+        } else if (v == "fall") {
+            fallPosition = Cell();
+        } else if (v == "spawn") {
+            spawnPosition = Cell();
+        }
+    });
+}
+
+void LevelLoad::ReadEnemy(const std::string& group, const engine::XmlElement& object, const LevelTemplate*) {
+    ForEachValue(group, object, [&](const std::string& v) {
+        if (v == "skeleton") {
+            if (levelIndex >= 1 && levelIndex <= 30) Place(group, "skeletonPre1", skeletonPre1);
+            else if (levelIndex >= 40 && levelIndex <= 50) Place(group, "skeletonPre2", skeletonPre2);
+            else if (levelIndex >= 60 && levelIndex <= 70) Place(group, "skeletonPre3", skeletonPre3);
+            else Place(group, "skeletonPre4", skeletonPre4);
+            return;
+        }
+        if (const LevelTemplate* enemy = Find(enemyTemplates, v)) {
+            Place(group, enemy->pre.name.c_str(), enemy->pre);
+            if (v == "sea_fish" && !isCreateSea) CreateWater();
+        }
+    });
 }
 
 void LevelLoad::CreateWater() {

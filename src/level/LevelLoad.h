@@ -90,6 +90,10 @@ public:
     bool isCreateSea = false;
     std::string mapName;
     int32_t levelIndex = 0;
+    // The level's time limit in seconds: the map property "timeLimit", else the usual 300. Above
+    // kMaxTimeLimit it is a typing slip (the HUD's clock has three digits).
+    static constexpr int32_t kDefaultTimeLimit = 300, kMaxTimeLimit = 999;
+    int32_t timeLimit = kDefaultTimeLimit;
 
     // Tooling (map checker, tests). A map text given here is read instead of the "Level" resource.
     std::optional<std::string> mapTextOverride;
@@ -111,8 +115,32 @@ public:
     void OnMapLoaded(engine::TmxMap& map);
 
 private:
+    // How one object of a group is read (after its cell is in posX, posY); the row is the group's
+    // template row for the plain copies, null for the others.
+    using ObjectReader = void (LevelLoad::*)(const std::string& group, const engine::XmlElement& object,
+                                             const LevelTemplate* row);
+    struct GroupReader {
+        const char* group;
+        ObjectReader read;
+    };
+    static const std::vector<GroupReader>& PropertyGroups();
+
     void ReadGroups();
+    void ReadMapProperties(const engine::XmlElement& properties);
     void ReadGroup(const std::string& group, const engine::XmlElement& element);
+    void ReadCell(const std::string& group, const engine::XmlElement& object);
+    void ReadCopy(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row);
+    void ReadPlayer(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row);
+    void ReadBlock(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row);
+    void ReadMarker(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row);
+    void ReadEnemy(const std::string& group, const engine::XmlElement& object, const LevelTemplate* row);
+    void ForEachProperty(const engine::XmlElement& object,
+                         const std::function<void(const std::vector<engine::XmlElement>&)>& read) const;
+    void ForEachValue(const std::string& group, const engine::XmlElement& object,
+                      const std::function<void(const std::string&)>& read);
+    static std::string InGroup(const std::string& group);
+    engine::Vector3 Cell() const;
+    void Complain(int line, const std::string& message);  // told, and the reading goes on
     engine::GameObject* Place(const std::string& group, const char* field, const engine::Template& t,
                               const std::function<void(engine::GameObject&)>& setUp = {});
     void CreateWater();

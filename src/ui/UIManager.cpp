@@ -6,6 +6,7 @@
 #include "ads/AdsControl.h"
 #include "common/AudioManager.h"
 #include "common/GameManager.h"
+#include "level/LevelLoad.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/input/VirtualInput.h"
@@ -46,6 +47,8 @@ void UIManager::Awake() {
 }
 
 void UIManager::Start() {
+    // Each map carries its own limit; a scene without a level keeps the template's.
+    if (LevelLoad* level = GameManager::_levelLoad.get()) timeMax = static_cast<float>(level->timeLimit);
     currentTimer = timeMax;
     SetText(coinValueText, GameManager::_gotCoin);
     UnmuteMusic();
@@ -184,8 +187,14 @@ void UIManager::Back() {
 void UIManager::QuitToHome() { Back(); }
 
 // Also after clearing an earlier level again, which unlocks nothing: the next is the one after it.
+// After the last level (no map beyond it) the closing screen comes instead; its way out is home.
 void UIManager::NextLevel() {
     if (cleared_) engine::SettingsStore::Instance().SetInt("CurrentLevel", clearedLevel_ + 1);
+    if (cleared_ && endPanel.get() && !LevelPanel::MapExists(scene().engine(), clearedLevel_ + 1)) {
+        SetShown(levelClearPanel, false);
+        ShowDialog(endPanel);
+        return;
+    }
     LoadGameOrHome();
 }
 
@@ -202,6 +211,7 @@ std::string UIManager::dialog() const {
         const engine::GameObject* o = panel.get();
         return o && o->activeSelf();
     };
+    if (shown(endPanel)) return "end";
     if (shown(levelClearPanel)) return "levelClear";
     if (shown(gameOverPanel)) return "gameOver";
     if (shown(retrievePanel)) return "retrieve";

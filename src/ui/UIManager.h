@@ -27,9 +27,10 @@ public:
     engine::Ref<engine::GameObject> retrievePanel;  // the offer to continue for coins
     engine::Ref<engine::GameObject> gameOverPanel;
     engine::Ref<engine::GameObject> levelClearPanel;
+    engine::Ref<engine::GameObject> endPanel;  // after the last level: the stars of all, and home
     engine::Ref<engine::UIText> timerText;
     engine::Ref<engine::UIText> coinValueText;
-    float timeMax = 300;  // the level's time limit in seconds (template value)
+    float timeMax = 300;  // the level's time limit in seconds: the map's "timeLimit" once the level is built
     float currentTimer = 0;
     std::array<engine::Ref<engine::GameObject>, 3> heart;  // heart icons, entry 0 first
     int coinToRetrieve = 50;                                 // what a continue costs (template value)
@@ -59,7 +60,7 @@ public:
     // Stars of a clear with `timeLeft` seconds of `timeMax` left: 3 from three quarters, 2 from half, else 1.
     static int StarsFor(float timeLeft, float timeMax);
 
-    // For the run's summary: the dialog open now ("pause", "retrieve", "gameOver", "levelClear")
+    // For the run's summary: the dialog open now ("pause", "retrieve", "gameOver", "levelClear", "end")
     // or empty, and the stars of the run's last clear (0 before any).
     std::string dialog() const;
     static int stars() { return stars_; }
