@@ -169,6 +169,14 @@ void RegisterGameReport() {
         CharacterBehavior* c = reportedPlayer.get();
         w.Bool(c && c->inBonusArea());
     });
+    engine::StateReport::Add("bonusTrips", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Int(c ? c->bonusTrips() : 0);
+    });
+    engine::StateReport::Add("atGate", [](engine::JsonWriter& w) {
+        CharacterBehavior* c = reportedPlayer.get();
+        w.Bool(c && c->reachedGate());
+    });
     engine::StateReport::Add("live", [](engine::JsonWriter& w) {
         std::map<std::string, int> live;
         for (const auto& o : engine::Engine::Current().scene().objects())

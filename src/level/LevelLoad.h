@@ -69,7 +69,7 @@ public:
     engine::ClipperEndType clipperEndType = engine::ClipperEndType::ClosedPolygon;
     float clipperDeltaOffset = 0;
     int32_t posX = 0, posY = 0;
-    // how far off the map an object may lie at the least, in cells (see ReadGroup)
+    // how far off the map an object may lie at the least, in cells (see ReadCell)
     static constexpr int kOffMapCells = 64;
     // What one map may place (copies, and the player's start), far above what a level needs: a long
     // level has a few hundred objects, one a cell and some 40 in a view (a cell may still hold one
@@ -149,7 +149,7 @@ private:
     void CountPlacement();
     void WarnIfIncomplete() const;
 
-    int mapCells_[2] = {0, 0};  // the map's width and height, for ReadGroup
+    int mapCells_[2] = {0, 0};  // the map's width and height, for ReadCell
     int readStopLine_ = 0;  // line of the element the map loader stopped at; 0 = it read the whole map
     // What the reading has met so far: the object being placed, the placements per cell, per band
     // and in all, and the first line of the objects a playable level needs.

@@ -598,7 +598,10 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     if (!RoomToGrow()) SetBodyBig(false);
 }
 
-void CharacterBehavior::FinishLevel() { gameObject().SetActive(false); }
+void CharacterBehavior::FinishLevel() {
+    reachedGate_ = true;
+    gameObject().SetActive(false);
+}
 
 void CharacterBehavior::ResetParameters() { SetOverrideBehaviorParameters(&DefaultBehaviorParameters, this); }
 
@@ -756,6 +759,7 @@ void CharacterBehavior::Fall() {
         jumpCamera(spawn.x);
         transform().SetPosition(PlayerPointInCell({spawn.x, spawn.y + 5, spawn.z}));
         if (camera) camera->FollowsPlayer = true;
+        if (_inBonusArea) ++bonusTrips_;
         _inBonusArea = false;
     }
 }

@@ -136,6 +136,9 @@ public:
     float shieldSecondsLeft() const;
     // In the bonus area: gone down an entrance and not yet back.
     bool inBonusArea() const { return _inBonusArea; }
+    // For the run's summary: passages back out of a bonus area, and whether the castle gate took him.
+    int bonusTrips() const { return bonusTrips_; }
+    bool reachedGate() const { return reachedGate_; }
 
 protected:
     engine::Routine RecalculateRaysAfter(float seconds);
@@ -173,6 +176,8 @@ protected:
     bool _landedSinceLastFrame = false;  // a physics step since the last frame landed
     bool _justLanded = false;            // this frame counts a landing
     bool _inBonusArea = false;
+    int bonusTrips_ = 0;
+    bool reachedGate_ = false;
     int _sortingOrderOutside = 1;        // the sprite's drawing order outside a passage
     std::vector<double> _shieldEnds;     // game time at which each running shield timer ends
     std::optional<engine::Color> _normalColor;  // the sprite's own colour, taken at the first flicker

@@ -43,7 +43,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "valid map: exit ${rc}, stderr: ${err}")
   endif()
   set(expected
-    "mapName=Tileset_1.png" "isSea=ON" "levelIndex=2" "spawnPlayerPosition=[2,-13,0]" "respawnPoint=[2,-13,0]"
+    "mapName=Tileset_1.png" "isSea=ON" "levelIndex=2" "timeLimit=300" "spawnPlayerPosition=[2,-13,0]" "respawnPoint=[2,-13,0]"
     "fallPosition=[10,0,0]" "spawnPosition=[0,0,0]" "exitPosition=[30,0,0]" "firstEnemyObstacle=[40,-2,0]"
     "colliders physics=1" "placements 0 template=playerPre" "placements 1 group=bonus_blocks"
     "placements 1 position=[3,-10,0]" "placements 1 currentBlockType=1" "placements 1 currentItemGenerateType=3"
