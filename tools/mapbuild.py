@@ -360,6 +360,38 @@ def build_tmx(drawing, encoding="csv"):
 
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
+# Where each platform template's top travels, as (columns it covers from its cell, offsets of its path in
+# cells, x right and y up): the same paths as the game's templates. A falling platform is a path of one point.
+PLATFORM_PATHS = {
+    "platform_vertical": ((-1, 0, 1), [(0, 0), (0, 4)]),
+    "platform_vertical_multiple": ((-1, 0, 1), [(0, 0), (0, 4)]),
+    "platform_motor": ((-1, 0, 1), [(0, 0), (0, 4)]),
+    "platform_motor_big": ((-1, 0, 1), [(0, 0), (0, 4)]),
+    "platform_horizontal": ((-1, 0, 1), [(0, 0), (4, 0)]),
+    "platform_zigzag": ((0, 1), [(0, 0), (2, 2), (4, 0), (6, 2)]),
+    "platform_gravity": ((-1, 0, 1), [(0, 0)]),
+}
+
+
+def platform_rides(lv):
+    """The standing cells over every platform along its path, each mapped to all the cells of its own
+    platform: a player who lands on a platform anywhere on its way can ride it to anywhere else on it.
+    A falling platform holds him where it lies, long enough to jump on."""
+    rides = {}
+    for group, (columns, path) in PLATFORM_PATHS.items():
+        for (px, py, _) in lv.objects[group]:
+            c, r = px // CELL, py // CELL
+            ride = set()
+            for (ax, ay), (bx, by) in zip(path, path[1:] + path[-1:]):
+                steps = max(abs(bx - ax), abs(by - ay), 1)
+                for i in range(steps + 1):
+                    ox, oy = ax + (bx - ax) * i // steps, ay + (by - ay) * i // steps
+                    ride.update((c + dx + ox, r - oy - 1) for dx in columns)
+            ride = frozenset(ride)
+            for cell in ride:
+                rides[cell] = rides.get(cell, frozenset()) | ride
+    return rides
+
 
 def lint(drawing):
     """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
@@ -380,8 +412,10 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
+    rides = platform_rides(lv)
+
     def stand(x, y):
-        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and solid[y + 1][x]
+        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y) in rides)
 
     def land(x, y):
         """Where a body dropped into cell (x, y) comes to rest, or None (a pit or a trap)."""
@@ -413,7 +447,7 @@ def lint(drawing):
     todo = [start]
     while todo:
         x, y = todo.pop()
-        nxt = []
+        nxt = [spot for spot in rides.get((x, y), ()) if free(*spot)]
         up = JUMP_UP
         for dx in (-1, 0, 1):
             if (x + dx, y) in springs or (x + dx, y + 1) in springs:
