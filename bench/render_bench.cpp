@@ -46,6 +46,7 @@ void BM_RenderFrameTilesAndSprites(benchmark::State& state) {
     Engine engine;
     Display display(DisplayOptions{.headless = true, .width = 1280, .height = 720});
     Renderer renderer(display);
+    renderer.keepUnchangedFrames = false;  // the same frame, drawn every time
     Scene& scene = engine.scene();
     auto* cam = scene.CreateObject("Main Camera")->AddComponent<Camera>();
     cam->orthographicSize = 11.25f;  // 32 px per unit: 40 x 22.5 units in view
@@ -88,7 +89,10 @@ BENCHMARK(BM_RenderFrameTilesAndSprites)
     ->Args({0, 0})
     ->Unit(benchmark::kMillisecond);
 
-void BM_RenderLevel1Frame(benchmark::State& state) {
+// A level's frame as the game draws it `frames` frames after the start, with the character (and
+// so the view) at cell `x`.
+// `moving` off takes the liquid pools' moving surface away (the level's own tiles stay).
+void RenderLevelFrame(benchmark::State& state, int level, float x, bool moving, int frames) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     auto store = SettingsStore::OpenInMemory();
@@ -101,12 +105,20 @@ void BM_RenderLevel1Frame(benchmark::State& state) {
         options.headless = true;
         Engine engine(options);
         game::RegisterGameScenes(engine);
-        store->SetInt("CurrentLevel", 1);
+        store->SetInt("CurrentLevel", level);
         if (!engine.LoadSceneNow("Game")) {
             state.SkipWithError("the Game scene did not load");
         } else {
-            for (int i = 0; i < 60; ++i) engine.Step(1.0 / 60);
+            if (GameObject* player = engine.scene().FindWithTag("Player")) {
+                Vector3 at = player->transform().position();
+                player->transform().SetPosition({x, at.y + 4, at.z});
+            }
+            for (int i = 0; i < frames; ++i) engine.Step(1.0 / 60);
+            if (!moving)
+                for (const auto& o : engine.scene().objects())
+                    if (o->name == "Liquid") o->SetActive(false);
             Renderer renderer(display);
+            renderer.keepUnchangedFrames = false;  // the same frame, drawn every time
             for (auto _ : state) {
                 renderer.Render(engine.scene());
                 display.Present();
@@ -119,6 +131,11 @@ void BM_RenderLevel1Frame(benchmark::State& state) {
     Config::SetInstance(previousConfig);
     SettingsStore::SetInstance(previousStore);
 }
+
+void BM_RenderLevel1Frame(benchmark::State& state) { RenderLevelFrame(state, 1, 2, true, 60); }
+// Level 3's lava pools in view, after the intro (Arg: 1 with their moving surface, 0 without).
+void BM_RenderLavaFrame(benchmark::State& state) { RenderLevelFrame(state, 3, 78, state.range(0) != 0, 240); }
+BENCHMARK(BM_RenderLavaFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderLevel1Frame)->Unit(benchmark::kMillisecond);
 
 // A 1280-pixel row, over and over: a source of half-transparent pixels (a glyph's edge, a shadow)

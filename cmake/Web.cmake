@@ -11,12 +11,15 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodej
 
 set(CASTLE_WEB_DIR "${CMAKE_SOURCE_DIR}/src/platform/web")
 
-# The page: index.html, index.js, index.wasm and index.data (the assets) in the build folder.
+# The page: the compiler writes index.html, index.js, index.wasm and index.data (the assets) into
+# page/; src/platform/web/site.py then makes the build folder the site a static host serves:
+# index.html, game-VERSION/ (the versioned files, with their .gz forms), the service worker,
+# the manifest and the icons (assets/web, which the data file leaves out).
 function(castle_web_page target)
   # SDL's own JavaScript calls these helpers of Emscripten's library (a file: '$' would meet a shell).
   file(WRITE "${CMAKE_BINARY_DIR}/web-library-funcs.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}")
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/page")
   target_link_options(${target} PRIVATE
     -mtail-call
     -sALLOW_MEMORY_GROWTH=1
@@ -29,9 +32,15 @@ function(castle_web_page target)
     -lidbfs.js
     --pre-js "${CASTLE_WEB_DIR}/pre.js"
     --shell-file "${CASTLE_WEB_DIR}/shell.html"
+    --exclude-file "${CMAKE_SOURCE_DIR}/assets/web"
     --preload-file "${CMAKE_SOURCE_DIR}/assets@/assets")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND /usr/bin/python3 "${CASTLE_WEB_DIR}/site.py" "${CMAKE_BINARY_DIR}/page" "${CMAKE_BINARY_DIR}"
+            "${CMAKE_SOURCE_DIR}/assets/web" "${CASTLE_WEB_DIR}"
+    VERBATIM)
   # Relink when the page, its script or an asset changes.
   file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${CASTLE_WEB_DIR}/pre.js" "${CASTLE_WEB_DIR}/shell.html" ${assets})
+    "${CASTLE_WEB_DIR}/pre.js" "${CASTLE_WEB_DIR}/shell.html" "${CASTLE_WEB_DIR}/sw.js"
+    "${CASTLE_WEB_DIR}/manifest.webmanifest" "${CASTLE_WEB_DIR}/site.py" ${assets})
 endfunction()

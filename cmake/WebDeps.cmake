@@ -1,7 +1,8 @@
 # The libraries of the web build, compiled from Debian's source packages with Emscripten.
 # scripts/build-web unpacks the sources into CASTLE_WEB_SOURCES (one folder per package, as
 # `apt-get source` names them). Only what the game uses is built: PNG pictures (SDL_image's own
-# stb reader and writer), WAV sounds (SDL_mixer with no music codecs), TrueType text (FreeType's
+# stb reader and writer), Ogg Vorbis and WAV sounds (SDL_mixer with its bundled stb_vorbis
+# decoder, no other codec), TrueType text (FreeType's
 # TrueType driver, autofitter and smooth renderer), and SDL's Emscripten backends.
 #
 # Result: the target castle_web_deps, standing in for the pkg-config modules of the native build.
@@ -22,8 +23,15 @@ function(castle_web_source var package)
   set(${var} "${dirs}" PARENT_SCOPE)
 endfunction()
 
-# A static library of third-party code: optimised, and its warnings are not ours to fix.
+# A static library of third-party code: optimised, and its warnings are not ours to fix. The
+# libraries that run every frame (SDL's renderer and mixer, Box2D) are built for speed; the
+# others only load things (pictures, fonts, maps, saved progress), so they are built for size,
+# which is what the first visit downloads.
 function(castle_web_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_compile_options(${name} PRIVATE -w -Os)
+endfunction()
+function(castle_web_fast_library name)
   add_library(${name} STATIC ${ARGN})
   target_compile_options(${name} PRIVATE -w -O2)
 endfunction()
@@ -50,7 +58,7 @@ foreach(part atomic audio audio/emscripten audio/dummy audio/disk cpuinfo dynapi
   list(APPEND sdl_globs "${sdl}/${part}/*.c")
 endforeach()
 file(GLOB SDL2_SOURCES ${sdl_globs})
-castle_web_library(web_sdl2 ${SDL2_SOURCES})
+castle_web_fast_library(web_sdl2 ${SDL2_SOURCES})
 target_include_directories(web_sdl2 PUBLIC "${SDL2_DIR}/include")
 target_include_directories(web_sdl2 PRIVATE "${SDL2_DIR}/src/video/khronos")
 
@@ -65,9 +73,11 @@ target_compile_definitions(web_sdl2_image PRIVATE LOAD_PNG USE_STBIMAGE SDL_IMAG
 target_include_directories(web_sdl2_image PUBLIC "${SDL2_IMAGE_DIR}")
 target_link_libraries(web_sdl2_image PUBLIC web_sdl2)
 
-# SDL_mixer: sound effects are WAV, which it reads without a codec; no music formats.
+# SDL_mixer: the sounds are Ogg Vorbis, decoded by the stb_vorbis copy in its source (no
+# libvorbis): an effect whole when first played, the music as it plays; WAV it reads without a codec.
 file(GLOB SDL2_MIXER_SOURCES "${SDL2_MIXER_DIR}/src/*.c" "${SDL2_MIXER_DIR}/src/codecs/*.c")
-castle_web_library(web_sdl2_mixer ${SDL2_MIXER_SOURCES})
+castle_web_fast_library(web_sdl2_mixer ${SDL2_MIXER_SOURCES})
+target_compile_definitions(web_sdl2_mixer PRIVATE MUSIC_OGG OGG_USE_STB)
 target_include_directories(web_sdl2_mixer PUBLIC "${SDL2_MIXER_DIR}/include")
 target_include_directories(web_sdl2_mixer PRIVATE "${SDL2_MIXER_DIR}/src" "${SDL2_MIXER_DIR}/src/codecs")
 target_link_libraries(web_sdl2_mixer PUBLIC web_sdl2)
@@ -97,7 +107,7 @@ target_include_directories(web_sdl2_ttf PUBLIC "${SDL2_TTF_DIR}")
 target_link_libraries(web_sdl2_ttf PUBLIC web_sdl2 PRIVATE web_freetype)
 
 file(GLOB_RECURSE BOX2D_SOURCES "${BOX2D_DIR}/src/*.cpp")
-castle_web_library(web_box2d ${BOX2D_SOURCES})
+castle_web_fast_library(web_box2d ${BOX2D_SOURCES})
 target_include_directories(web_box2d PUBLIC "${BOX2D_DIR}/include" PRIVATE "${BOX2D_DIR}/src")
 
 castle_web_library(web_pugixml "${PUGIXML_DIR}/src/pugixml.cpp")

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,14 @@ protected:
         std::ofstream(dir + "/audio/blip.wav", std::ios::binary) << MonoWav16(2205);      // 0.1 s
         std::ofstream(dir + "/audio/music.wav", std::ios::binary) << MonoWav16(22050);    // 1 s
         std::ofstream(dir + "/audio/broken.wav", std::ios::binary) << "RIFF....WAVEjunk";
+        // The game's own jump, and copies of it cut short and turned into another stream kind.
+        std::ifstream in(std::string(CASTLE_SOURCE_DIR) + "/assets/audio/characterJumpSfx.ogg", std::ios::binary);
+        std::string jump((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir + "/audio/jump.ogg", std::ios::binary) << jump;
+        std::ofstream(dir + "/audio/cut.ogg", std::ios::binary) << jump.substr(0, jump.size() / 2);
+        std::string notVorbis = jump;
+        if (notVorbis.size() > 40) notVorbis.replace(29, 6, "opus!!");
+        std::ofstream(dir + "/audio/notvorbis.ogg", std::ios::binary) << notVorbis;
         return dir;
     }
     void SetUp() override {
@@ -61,7 +70,14 @@ TEST_F(AudioTest, ClipsLoadByNameOnceAndMissingOrBrokenOnesAreSilentWithOneWarni
     EXPECT_DOUBLE_EQ(blip->length(), 0.1);
     EXPECT_EQ(AudioClip::Load("blip"), blip);  // cached
 
-    for (const char* name : {"nothere", "broken", "../audio/blip", ""}) {
+    // Ogg Vorbis: the length to the sample without decoding (the generator's jump is 0.22 s).
+    AudioClipRef jump = audio.LoadClip("jump");
+    EXPECT_FALSE(jump->silent());
+    EXPECT_EQ(jump->sampleRate(), 22050);
+    EXPECT_EQ(jump->channels(), 1);
+    EXPECT_EQ(jump->frames(), 4851);
+
+    for (const char* name : {"nothere", "broken", "../audio/blip", "", "cut", "notvorbis"}) {
         warnings.clear();
         AudioClipRef a = audio.LoadClip(name), b = audio.LoadClip(name);
         EXPECT_TRUE(a->silent()) << name;

@@ -116,7 +116,7 @@ TEST(CommandLineTest, BadFlagsNameTheFlagAndExitWith2) {
 
 TEST(CommandLineTest, HelpListsEveryFlag) {
     std::string help = app::HelpText();
-    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--input FILE",
+    for (const char* flag : {"--headless", "--frames N", "--data-dir DIR", "--seed N", "--level N", "--open-level N", "--input FILE",
                              "--record FILE", "--screenshot FILE.png", "--size WxH", "--touch", "--fps", "--check-map FILE.tmx",
                              "--map FILE.tmx", "--real-save", "--help", "--version"})
         EXPECT_NE(help.find(flag), std::string::npos) << flag;
@@ -287,7 +287,7 @@ TEST_F(CastlerunTest, ScriptsPressOnScreenButtonsAndTheAgreementIsKept) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
     EXPECT_EQ(members["scene"], "\"Game\"");
-    EXPECT_EQ(members["timer"].substr(0, 3), "299");
+    EXPECT_EQ(members["timer"].substr(0, 3), "59.");  // level 1's clock (60 s) runs
     EXPECT_EQ(r.err.find("no button"), std::string::npos) << r.err;
 }
 
@@ -509,6 +509,34 @@ TEST_F(CastlerunTest, ALevelWithoutAMapIsRefusedAndNotStored) {
     EXPECT_NE(r.err.find("no map for level 42"), std::string::npos) << r.err;
     auto store = engine::SettingsStore::Open(dir);
     EXPECT_FALSE(store->HasKey("CurrentLevel"));
+}
+
+// The page's ?level= opens a level only as the level pages would; anything else opens at home with
+// a line saying why, and stores nothing.
+TEST_F(CastlerunTest, AnOpenedLevelMustBeThereAndUnlockedElseHomeWithANotice) {
+    struct Case {
+        const char* level;
+        const char* scene;
+        const char* notice;
+    } cases[] = {
+        {"1", "\"Game\"", nullptr},
+        {"2", "\"Home\"", "Level 2 is still locked"},
+        {"99", "\"Home\"", "There is no level 99"},
+        {"0", "\"Home\"", "There is no level 0"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        ProgramRun r = RunCastlerun(std::string("--headless --frames 2 --open-level ") + c.level + " --data-dir " + dir);
+        EXPECT_EQ(r.exitCode, 0) << c.level << r.err;
+        std::map<std::string, std::string> members;
+        ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
+        EXPECT_EQ(members["scene"], c.scene) << c.level;
+        if (c.notice) {
+            EXPECT_NE(r.err.find(c.notice), std::string::npos) << c.level << r.err;
+            EXPECT_FALSE(engine::SettingsStore::Open(dir)->HasKey("CurrentLevel")) << c.level;
+        }
+    }
 }
 
 TEST_F(CastlerunTest, AnObjectFarOutsideTheMapIsRefusedByTheCheckAndByPlay) {

@@ -957,3 +957,54 @@ TEST_F(EnemyTest, AnEnemyWalkingIntoAShellThatIsNotDashingIsLeftAloneAndKeepsItA
 }
 
 }  // namespace
+
+// --- Health on the HUD ------------------------------------------------------------------------
+
+// Three contacts cost a heart: the HUD's current heart empties by thirds, flashes at each hit,
+// and every hit throws the player back where it shows, holding the stick into the enemy or not.
+TEST_F(EnemyTest, EachHitEmptiesTheCurrentHeartByAThirdFlashesItAndThrowsThePlayerBack) {
+    PlayWith({{"worm", 12, 13}});
+    engine::GameObject* worm = Enemy("beetlePre");
+    ASSERT_NE(worm, nullptr);
+    Hold(*worm);
+    auto* hud = game::UIManager::Current();
+    ASSERT_NE(hud, nullptr);
+    auto shown = [&] {
+        int n = 0;
+        for (auto& icon : hud->heart) n += icon && icon->activeSelf();
+        return n;
+    };
+    EXPECT_EQ(hud->heartThirds(), 3);
+    struct Contact {
+        bool holdOn;        // keeps walking into the enemy after the hit
+        int hearts, thirds;  // what the HUD shows after it
+    };
+    const Contact contacts[] = {{true, 3, 2}, {false, 3, 1}, {true, 2, 3}};
+    for (const Contact& c : contacts) {
+        SCOPED_TRACE(std::to_string(c.hearts) + " hearts, " + std::to_string(c.thirds) + " thirds");
+        player->transform().SetPosition({worm->transform().position().x - 3, At().y, 0});
+        const int before = player->Health, heartsBefore = game::GameManager::_heart;
+        Walk(1);
+        ASSERT_TRUE(FramesUntil([&] { return player->Health < before || game::GameManager::_heart < heartsBefore; },
+                                240))
+            << "the player never reached the worm";
+        const float hitX = At().x;
+        if (!c.holdOn) Walk(0);
+        if (c.hearts == 3) {
+            EXPECT_TRUE(hud->heartFlashing());
+        }
+        float farthest = 0;
+        for (int i = 0; i < 24; ++i) {
+            Frames(1);
+            farthest = std::max(farthest, hitX - At().x);
+        }
+        Walk(0);
+        if (c.hearts == 3) {
+            EXPECT_GE(farthest, 1.5f) << "thrown back by at least a cell and a half";
+        }
+        EXPECT_EQ(shown(), c.hearts);
+        EXPECT_EQ(hud->heartThirds(), c.thirds);
+        Seconds(c.hearts < 3 ? 2.5 : 0.6);  // a heart lost: dead, then back at the start
+        EXPECT_FALSE(hud->heartFlashing());
+    }
+}

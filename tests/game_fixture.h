@@ -42,9 +42,17 @@ public:
     // The usual level: ground from row 14 down over the whole width, the player at (2, 13).
     TestMap& Ground() { return Rect("physics", 0, 14, width_, 4).Point("player", 2, 13); }
 
+    // Tile `index` of the map's tileset (the desert's) at a cell of the tile layer.
+    TestMap& Tile(int x, int y, int index) {
+        tiles_.push_back({y * width_ + x, index + 1});
+        return *this;
+    }
+
     std::string Text() const {
+        std::vector<int> gids(static_cast<size_t>(width_) * 18, 0);
+        for (auto [cell, gid] : tiles_) gids[static_cast<size_t>(cell)] = gid;
         std::string csv;
-        for (int i = 0; i < width_ * 18; ++i) csv += i + 1 < width_ * 18 ? "0," : "0";
+        for (size_t i = 0; i < gids.size(); ++i) csv += std::to_string(gids[i]) + (i + 1 < gids.size() ? "," : "");
         std::string t = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" "
                         "width=\"" + std::to_string(width_) + "\" height=\"18\" tilewidth=\"32\" tileheight=\"32\">\n"
                         " <tileset firstgid=\"1\" name=\"desert\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"64\" "
@@ -72,6 +80,7 @@ private:
     }
     int width_;
     std::vector<std::pair<std::string, std::vector<std::string>>> groups_;
+    std::vector<std::pair<int, int>> tiles_;  // (cell, gid)
 };
 
 // The play scene on a small map: `player` is the character's behaviour.

@@ -64,9 +64,15 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedgeAndPlatform) {
         input.PressButton("Jump");
         Frames(1);
         input.ReleaseButton("Jump");
-        Frames(30);
+        // The lowest the feet get: below some platforms is lava, and a death there throws him up again.
+        const float top = c->Bounds().yMax();
+        float lowest = Feet();
+        for (int frame = 0; frame < 30; ++frame) {
+            Frames(1);
+            lowest = std::min(lowest, Feet());
+        }
         input.SetAxis("Vertical", 0);
-        EXPECT_LT(Feet(), c->Bounds().yMax() - 0.5f);
+        EXPECT_LT(lowest, top - 0.5f);
         ++dropped;
     }
     EXPECT_GE(dropped, static_cast<int>(ledges));
@@ -74,6 +80,7 @@ TEST_P(ShippedLevel, DownAndJumpDropsThroughEveryOneWayLedgeAndPlatform) {
 
 TEST_F(PlayScene, ASteadyRunMovesTheDrawnCharacterAndViewEveryFrame) {
     Play(1);
+    ClearEnemies();  // an enemy met on the way throws him back
     input.SetAxis("Horizontal", 1);
     Transform& body = player->transform();
     Transform& view = camera->transform();
@@ -140,7 +147,7 @@ TEST_P(ShippedLevel, AtTheLevelsEndTheCharacterStaysInTheStoppedView) {
 }
 
 TEST_F(PlayScene, FallingIntoAPitEndsTheLifeAsTheCharacterLeavesTheView) {
-    Play(5);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
+    Play(4);  // a pit three cells wide at x 12..15, ground top at y -14, the view's bottom at -18
     const float viewBottom = camera->ViewBounds().min().y;
     input.SetAxis("Horizontal", 1);
     int belowGround = -1, frame = 0;

@@ -283,8 +283,8 @@ TEST_F(RenderTest, OutlinedTextLooksLikeTheGlyphsDrawnNineTimes) {
         GameObject* outlined = label(c, {0, 0}, fill, edge);
         const std::vector<Uint8> one = pixels();
         outlined->SetActive(false);
-        // The ring's width for this size, as the label draws it: a sixteenth of the line height.
-        const float by = std::max(1.0f, std::round(c.fontSize / 16.0f));
+        // The ring's width for this size, as the label draws it: a twelfth of the line height.
+        const float by = std::max(1.0f, std::round(c.fontSize / 12.0f));
         std::vector<GameObject*> nine;
         for (int i = -1; i <= 1; ++i)
             for (int j = -1; j <= 1; ++j)
@@ -297,6 +297,41 @@ TEST_F(RenderTest, OutlinedTextLooksLikeTheGlyphsDrawnNineTimes) {
         EXPECT_NE(one, blank) << "the text was drawn";
         for (GameObject* o : nine) o->SetActive(false);
     }
+}
+
+// The HUD's digits at their size on a 915x412 phone (23 px) keep an edge two pixels wide: one
+// pixel vanishes into a light cloud behind them.
+TEST_F(RenderTest, HudSizedTextHasARingTwoPixelsWide) {
+    GameObject* canvas = engine.scene().CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>()->referenceResolution = {320, 180};  // one canvas unit a pixel
+    GameObject* o = engine.scene().CreateObject("Label", canvas);
+    o->AddComponent<RectTransform>()->Anchor({0.5f, 0.5f}).Size({200, 60});
+    auto* text = o->AddComponent<UIText>();
+    text->text = "1";
+    text->fontSize = 23;
+    text->color = {1, 1, 1, 1};
+    text->outline = {1, 0, 0, 1};
+    SDL_Surface* shot = Shot();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGBA32, 0);
+    auto at = [&](int x, int y) {
+        const Uint8* p = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Rgb{p[0], p[1], p[2]};
+    };
+    // The ring left of the glyph, row by row; along the straight stem most rows have the same.
+    std::vector<int> rows(8, 0);
+    for (int y = 0; y < rgba->h; ++y)
+        for (int x = 1; x < rgba->w; ++x)
+            if (at(x, y) == Rgb{255, 255, 255}) {
+                int ring = 0;
+                while (x - 1 - ring >= 0 && at(x - 1 - ring, y) == Rgb{255, 0, 0}) ++ring;
+                rows[static_cast<size_t>(std::min(ring, 7))]++;
+                break;
+            }
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(shot);
+    const int usual = static_cast<int>(std::max_element(rows.begin(), rows.end()) - rows.begin());
+    EXPECT_GE(usual, 2);
 }
 
 TEST_F(RenderTest, TileCostDependsOnTheViewNotOnTheLevelLength) {

@@ -255,10 +255,10 @@ namespace {
 class SeaLevel : public play_test::PlayScene {};
 using STYLE = game::BackgroundManager::BACKGROUND_STYLE;
 
-// Level 5's bonus room is under water: down the pipe the player splashes in, swims, and is
+// Level 4's bonus room is under water: down the pipe the player splashes in, swims, and is
 // thrown up out of the water on the way back; the background goes under the sea and back.
 TEST_F(SeaLevel, DownThePipeIntoTheWaterAndBackOut) {
-    Play(5);
+    Play(4);
     auto* background = dynamic_cast<game::BackgroundManager*>(game::GameManager::_background.get());
     ASSERT_NE(background, nullptr);
     game::LevelLoad* load = game::GameManager::_levelLoad.get();
@@ -293,7 +293,7 @@ TEST_F(SeaLevel, DownThePipeIntoTheWaterAndBackOut) {
     EXPECT_FALSE(character->BehaviorState.Diving);
     EXPECT_EQ(splashes(), 1);  // the way out's (the first one has long faded)
     EXPECT_GT(motor->Velocity().y, 5);  // thrown up out of the water
-    EXPECT_EQ(background->ShownStyle(), STYLE::DESERT1);
+    EXPECT_EQ(background->ShownStyle(), STYLE::SEASIDE);  // level 5 is by the sea
 }
 
 }  // namespace

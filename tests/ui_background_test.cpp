@@ -56,7 +56,9 @@ TEST_F(Backgrounds, TheTilesetImageChoosesTheStyleAndABonusAreaComesAndGoes) {
         int layer1;  // entry of layer2List, -1: the scene's empty picture stays
     };
     for (const Case& c : {Case{"Tileset_1.png", STYLE::DESERT1, 0, 0}, Case{"Tileset_2.png", STYLE::RAIN_FOREST, 1, 1},
-                          Case{"Tileset_3.png", STYLE::WILLWEST, 2, 2}, Case{"Tileset_5.png", STYLE::CASTLE, 5, -1}}) {
+                          Case{"Tileset_3.png", STYLE::WILLWEST, 2, 2}, Case{"Tileset_5.png", STYLE::CASTLE, 5, -1},
+                          Case{"Tileset_4.png", STYLE::SEASIDE, BackgroundManager::kSeaside,
+                               BackgroundManager::kSeasideNear}}) {
         SCOPED_TRACE(c.image);
         Open(c.image);
         Sprite sceneLayer1 = Layer(1);
@@ -84,10 +86,12 @@ TEST_F(Backgrounds, AnotherTilesetLeavesTheScenesPicturesAndStyle) {
     EXPECT_FALSE(Layer(1).valid());
 }
 
-TEST_F(Backgrounds, TheSeasideTilesShowTheDesertsSky) {
+TEST_F(Backgrounds, TheSeasideHasItsOwnSeaAndCliffsNotTheDesertsMesas) {
     Open("Tileset_4.png");
-    EXPECT_EQ(manager->currentStyle, STYLE::DESERT1);
-    EXPECT_EQ(Layer(0), manager->layer1List[0]);
+    EXPECT_NE(Layer(0), manager->layer1List[BackgroundManager::kDesert]);
+    EXPECT_NE(Layer(1), manager->layer2List[BackgroundManager::kDesert]);
+    EXPECT_TRUE(Layer(0).valid());
+    EXPECT_TRUE(Layer(1).valid());
 }
 
 TEST_F(Backgrounds, ASeaLevelsBonusAreaChangesOnlyTheBackLayer) {

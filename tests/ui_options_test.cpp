@@ -12,6 +12,8 @@
 #include "content/HomeScene.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/TouchControls.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
@@ -20,6 +22,7 @@
 #include "platform/ui/UIGraphic.h"
 #include "screens_fixture.h"
 #include "ui/OptionsPanel.h"
+#include "ui/TouchButtons.h"
 
 using namespace engine;
 using namespace game;
@@ -172,6 +175,49 @@ TEST_F(OptionsTest, FullscreenSwitchedByItsKeyShowsWhileTheOptionsAreOpen) {
     window.Report(false);
     engine->Step(1.0 / 60);
     EXPECT_EQ(options->fullscreenText->text, "OFF");
+}
+
+// What a player can change depends on what he plays with: keys on a keyboard; on a touch screen the
+// sound and the touch buttons' size and side, kept in the user's file and found at the next start.
+TEST_F(OptionsTest, ATouchScreenShowsSoundAndTheTouchButtonsAKeyboardTheKeys) {
+    Open("");
+    ASSERT_TRUE(Tap("Options"));
+    const char* keyboardRows[] = {"KeyJump", "KeyPause", "DefaultKeys"};
+    const char* touchRows[] = {"SoundOption", "ButtonSize", "LeftHanded"};
+    auto shown = [&](const char* name) {
+        engine::GameObject* o = engine->scene().Find(name);
+        return o && o->activeInHierarchy();
+    };
+    for (const char* name : keyboardRows) EXPECT_TRUE(shown(name)) << name << " on a keyboard";
+    for (const char* name : touchRows) EXPECT_FALSE(shown(name)) << name << " on a keyboard";
+    EXPECT_TRUE(shown("Fullscreen"));
+
+    input().touch().Show();  // the first touch
+    engine->Step(1.0 / 60);
+    for (const char* name : keyboardRows) EXPECT_FALSE(shown(name)) << name << " on a touch screen";
+    for (const char* name : touchRows) EXPECT_TRUE(shown(name)) << name << " on a touch screen";
+    EXPECT_TRUE(shown("Fullscreen"));
+    auto* options = engine->scene().FindComponent<OptionsPanel>();
+    EXPECT_EQ(options->soundText->text, "ON");
+    EXPECT_EQ(options->touchSizeText->text, "NORMAL");
+    EXPECT_EQ(options->leftHandedText->text, "OFF");
+    ASSERT_TRUE(Tap("SoundOption"));
+    ASSERT_TRUE(Tap("ButtonSize"));
+    ASSERT_TRUE(Tap("LeftHanded"));
+    EXPECT_EQ(options->soundText->text, "OFF");
+    EXPECT_EQ(settings.store->GetInt("Sound"), 1);
+    EXPECT_EQ(options->touchSizeText->text, "LARGE");
+    EXPECT_EQ(options->leftHandedText->text, "ON");
+    EXPECT_EQ(Read(dir / "castlerun.ini"), "[touch]\nlarge = true\nleft_handed = true\n");
+    EXPECT_TRUE(TouchButtons::Chosen() == (TouchChoice{true, true}));
+
+    Open("");
+    EXPECT_TRUE(TouchButtons::Chosen() == (TouchChoice{true, true})) << "not found at the next start";
+    input().touch().Show();
+    ASSERT_TRUE(Tap("Options"));
+    ASSERT_TRUE(Tap("ButtonSize"));
+    EXPECT_TRUE(TouchButtons::Chosen() == (TouchChoice{false, true}));
+    EXPECT_EQ(Read(dir / "castlerun.ini"), "[touch]\nlarge = false\nleft_handed = true\n");
 }
 
 }  // namespace

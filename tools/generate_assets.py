@@ -18,7 +18,7 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
 sys.dont_write_bytecode = True
 
-from art import player, enemies, objects, fx, tiles, backgrounds, ui  # noqa: E402
+from art import player, enemies, objects, fx, tiles, backgrounds, ui, icon  # noqa: E402
 import sound  # noqa: E402
 import font  # noqa: E402
 
@@ -30,12 +30,13 @@ GENERATORS = [
     ('tiles', tiles.generate),
     ('backgrounds', backgrounds.generate),
     ('ui', ui.generate),
+    ('icon', icon.generate),
     ('font', font.generate),
     ('sound', sound.generate),
 ]
 
 # Folders whose every file comes from this script (anything else found there is reported by --check).
-OWNED_DIRS = ['sprites', 'backgrounds', 'ui', 'audio', 'fonts']
+OWNED_DIRS = ['sprites', 'backgrounds', 'ui', 'audio', 'fonts', 'web']
 
 
 def build(only=None, verbose=False):

@@ -358,42 +358,77 @@ def build_tmx(drawing, encoding="csv"):
 
 # ----------------------------------------------------------------------------------------------- lint
 
+# The lint's jump: straight up by JUMP_UP cells (TRAMPOLINE_UP from a trampoline), at most JUMP_FAR
+# cells sideways at that height, then straight down. Narrower than the player's own jump (feet about
+# 4 cells up; on level ground about 7.5 cells across walking and 15 running), so that a level it
+# passes needs no tight jumps.
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
+# How each platform kind travels, as its template in the game moves it: the points of its path in cells
+# from where it is drawn (x to the right, y up), and the columns its top covers about its own column.
+PLATFORM_PATHS = {
+    "platform_vertical": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_vertical_multiple": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_motor_big": ([(0, 0), (0, 4)], (-1, 0, 1)),
+    "platform_horizontal": ([(0, 0), (4, 0)], (-1, 0, 1)),
+    "platform_zigzag": ([(0, 0), (2, 2), (4, 0), (6, 2)], (0, 1)),
+    "platform_gravity": ([(0, 0)], (-1, 0, 1)),  # it falls once stood on: a place to stand, not a ride
+}
 
-def ride_cells(lv):
-    """The cells a rider of a moving platform stands above somewhere on its path: the platform's top
-    along every cell of its travel, for its three cells of width (a zigzag: its middle one). The travels are the
-    templates' own (a lift 4 up, a ferry 4 right, a zigzag up and right in steps of 2), walked one
-    cell at a time. A falling platform is no ride (it only goes down)."""
-    travel = {
-        "platform_vertical": ([(0, 0), (0, 4)], (-1, 0, 1)),
-        "platform_vertical_multiple": ([(0, 0), (0, 4)], (-1, 0, 1)),
-        "platform_motor": ([(0, 0), (0, 4)], (-1, 0, 1)),
-        "platform_motor_big": ([(0, 0), (0, 4)], (-1, 0, 1)),
-        "platform_horizontal": ([(0, 0), (4, 0)], (-1, 0, 1)),
-        "platform_zigzag": ([(0, 0), (2, 2), (4, 0), (6, 2)], (0,)),
-    }
-    tops = set()
-    for group, (points, width) in travel.items():
+
+def platform_rides(lv, free):
+    """The places a moving platform carries the player to: {cell: cells of the same ride}. A cell is
+    where the player stands on the platform's top at a point of its path or between two (the platform's
+    top is the top edge of the cell it is drawn in, so he stands in the row above). Waiting on a ride
+    takes him to every other cell of it, and a jump or a fall onto any of them lands (he can wait for
+    the platform to come); the walk jumps on from each as from the ground."""
+    rides = {}
+    for group, (path, columns) in PLATFORM_PATHS.items():
         for (px, py, _) in lv.objects[group]:
-            cx, cy = px // CELL, py // CELL
-            for (ax, ay), (bx, by) in zip(points, points[1:]):
-                steps = max(abs(bx - ax), abs(by - ay))
+            cx, cy = px // CELL, py // CELL - 1
+            swept = []
+            for (ax, ay), (bx, by) in zip(path, path[1:] + path[-1:]):
+                steps = max(abs(bx - ax), abs(by - ay), 1)
                 for i in range(steps + 1):
-                    ox = ax + (bx - ax) * i // steps
-                    oy = ay + (by - ay) * i // steps
-                    # the platform's top is the top of its cell: it holds up the cell above
-                    tops.update((cx + ox + dx, cy - oy) for dx in width)
-    return tops
+                    ox = ax + round((bx - ax) * i / steps)
+                    oy = ay + round((by - ay) * i / steps)
+                    for dc in columns:
+                        cell = (cx + ox + dc, cy - oy)
+                        if free(*cell) and cell not in swept:
+                            swept.append(cell)
+            for cell in swept:
+                rides.setdefault(cell, []).extend(c for c in swept if c != cell)
+    return rides
+
+
+def under_the_hud(lv):
+    """Things the player must see or reach in the rows the HUD and the ad banner cover. The view
+    shows the map's 18 rows over the screen's height; at 1280x720 (and on a wide phone, 915x412,
+    where the HUD scales with the height) the banner takes the top 60 of 720 units (rows 0 and 1)
+    and the HUD row, pause button included, reaches from 60 to 140 (rows 1 to 3)."""
+    covered = 4  # rows 0 to 3
+    kinds = {"coins": "a coin", "bonus_blocks": "a bonus block", "destroyable_blocks": "a block",
+             "stand_destroy_blocks": "a block", "hidden_bonus_level": "a passage"}
+    problems = []
+    for group, what in kinds.items():
+        for (px, py, props) in lv.objects[group]:
+            if group == "hidden_bonus_level" and not any(v in ("enter", "exit") for _, v in props):
+                continue  # the bonus room's arrival and the way back are no places to reach
+            x, y = px // CELL, py // CELL
+            if y < covered:
+                problems.append(f"{what} at column {x}, row {y} is under the HUD and the ad banner "
+                                f"(rows 0 to {covered - 1}): move it down")
+    return problems
 
 
 def lint(drawing):
-    """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
-    returns a list of problems: no start, no finish, or a finish that cannot be reached."""
+    """Walks the level from the player start with a coarse jump model (up to 4 cells, then 5 across) and
+    returns a list of problems: no start, no finish, or a finish that cannot be reached; and what lies
+    under the HUD."""
     lv = Level(drawing)
     w, h = lv.width, lv.height
-    problems = []
+    problems = under_the_hud(lv)
     solid = [[lv.collide[y][x] in ("solid", "oneway") for x in range(w)] for y in range(h)]
     trap = [[lv.collide[y][x] == "trap" for x in range(w)] for y in range(h)]
     for g in SOLID_GROUPS:
@@ -407,10 +442,10 @@ def lint(drawing):
     def free(x, y):
         return 0 <= x < w and (y < 0 or (y < h and not solid[y][x] and not trap[y][x]))
 
-    rides = ride_cells(lv)
+    rides = platform_rides(lv, free)
 
     def stand(x, y):
-        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y + 1) in rides)
+        return 0 <= x < w and 0 <= y < h - 1 and free(x, y) and (solid[y + 1][x] or (x, y) in rides)
 
     def land(x, y):
         """Where a body dropped into cell (x, y) comes to rest, or None (a pit or a trap)."""
@@ -465,6 +500,7 @@ def lint(drawing):
                     spot = land(*t)
                     if spot:
                         nxt.append(spot)
+        nxt.extend(rides.get((x, y), []))
         for spot in nxt:
             if spot not in seen:
                 seen.add(spot)

@@ -226,7 +226,7 @@ def record_bonus(player, castlerun, level, map_file, max_frames):
         return None, None, None, "the level has no passage into a bonus area"
     legs = [("the enter pipe", markers["ENTER"], lambda s: s["inBonusArea"]),
             ("the exit pipe", markers["EXIT"], lambda s: s.get("bonusTrips", 0) >= 1 and not s["inBonusArea"])]
-    events, kept = [(1, "Horizontal", 1), (1, "Run", 1)], 1
+    events, kept = [(1, "Horizontal", 1), (1, "Run", 1)], CURTAINS
     for name, x, inside in legs:
         near = lambda s, x=x: s["player"]["x"] >= x - NEAR
         run, frame, state = record(player, max_frames, events, kept, near)
@@ -271,6 +271,7 @@ def main():
     ap.add_argument("--workers", type=int, default=6)
     ap.add_argument("--max-frames", type=int, default=20000)
     args = ap.parse_args()
+    explicit_output = bool(args.output)
     if not args.output:
         if args.map:
             sys.exit("record_run: with --map, say where the script goes (-o FILE)")
@@ -304,6 +305,9 @@ def main():
         sys.exit(f"record_run: {where}: {problem}; nothing written")
     jumps = sum(1 for e in events if e[1] == "Jump" and e[2] == 1)
     if cleared is None:
+        # Never into tests/replays: a replay there that does not clear would fail the tests.
+        if not explicit_output:
+            args.output = os.path.join(args.build, f"Level{args.level}_{args.kind}_furthest.txt")
         with open(args.output, "w", encoding="utf-8") as f:
             f.write(f"# The furthest try through {where} of tools/record_run.py: it gets no further than\n"
                     f"# x {state['player']['x']:.1f}\n" + format_script(events))

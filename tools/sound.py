@@ -1,10 +1,15 @@
-"""Synthesised sound effects and music loops: 16-bit PCM mono WAV at 22050 Hz.
+"""Synthesised sound effects and music loops, shipped as Ogg Vorbis (mono, 22050 Hz).
 
 Voices are square, triangle and LFSR noise with linear envelopes; only basic arithmetic is
-used so every run writes the same bytes.
+used so every run makes the same samples. They are written as 16-bit PCM WAV and encoded with
+oggenc (vorbis-tools) at a fixed quality and stream serial number, so the same samples always
+give the same bytes with the same encoder (Debian 12's vorbis-tools 1.4.2, libvorbis 1.3.7).
 """
 import io
+import os
 import struct
+import subprocess
+import tempfile
 import wave
 
 RATE = 22050
@@ -479,5 +484,25 @@ CLIPS = {
 }
 
 
+# Vorbis quality (-1..10): 1 is about 45 kbit/s for these mono 22050 Hz voices, the squares stay
+# clean and the whole set is a seventh of its size as WAV.
+OGG_QUALITY = 1
+
+
+def to_ogg(wav_bytes):
+    """WAV bytes -> Ogg Vorbis bytes (the sample count is kept exactly: the last page's position)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src, dst = os.path.join(tmp, 'in.wav'), os.path.join(tmp, 'out.ogg')
+        with open(src, 'wb') as f:
+            f.write(wav_bytes)
+        try:
+            subprocess.run(['oggenc', '--quiet', '--quality', str(OGG_QUALITY), '--serial', '1',
+                            '--output', dst, src], check=True)
+        except FileNotFoundError:
+            raise SystemExit('sound: oggenc is missing (apt-get install vorbis-tools, or scripts/install-deps)')
+        with open(dst, 'rb') as f:
+            return f.read()
+
+
 def generate():
-    return {'audio/%s.wav' % name: to_wav(fn()) for name, fn in sorted(CLIPS.items())}
+    return {'audio/%s.ogg' % name: to_ogg(to_wav(fn())) for name, fn in sorted(CLIPS.items())}

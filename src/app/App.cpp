@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -26,6 +27,8 @@
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
 #include "platform/settings/SettingsStore.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UIButton.h"
 #include "platform/web/Browser.h"
 
 namespace app {
@@ -76,6 +79,20 @@ bool SaveHeadlessScreenshot(engine::Engine& engine, const std::string& path, boo
     bool saved = display.SaveScreenshot(path);
     display.Present();
     return saved;
+}
+
+// A short word to the player: the page shows it over the game, a terminal gets it as a log line.
+void ShowNotice(const std::string& text) {
+    engine::Log::Warning(text);
+    engine::browser::ShowNotice(text);
+}
+
+// The back gesture stays in the game unless the home screen has nothing to close.
+bool BackStaysInGame(engine::Engine& engine) {
+    if (engine.scene().name() != "Home") return true;
+    for (const engine::UIButton* button : engine.GetSystem<engine::EventSystem>().PressableButtons())
+        if (button->cancel) return true;
+    return false;
 }
 
 }  // namespace
@@ -168,7 +185,25 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             std::fprintf(stderr, "castlerun: --level: no map for level %lld\n", static_cast<long long>(*options.level));
             return 1;
         }
+        // A level asked for by a player (the page's ?level=) opens only as the level pages would
+        // open it; anything else opens at home and says why in a line.
+        std::optional<int64_t> level = options.level;
+        if (options.openLevel && !level && !played) {
+            int64_t n = *options.openLevel;
+            std::string number = std::to_string(n);
+            if (!engine.resources().HasText("Level" + number)) {
+                ShowNotice("There is no level " + number + ": choose one on the level pages.");
+            } else if (n > std::max<int64_t>(store->GetInt("Level"), 1)) {
+                ShowNotice("Level " + number + " is still locked: clear the levels before it first.");
+            } else {
+                level = n;
+            }
+        }
         if (!SetUpInput(engine, options)) return 2;
+        engine::browser::SetBackHandler([&engine] { return BackStaysInGame(engine); });
+        struct ForgetBack {
+            ~ForgetBack() { engine::browser::SetBackHandler(nullptr); }
+        } forgetBack;
         if (options.touch) engine.GetSystem<engine::VirtualInput>().touch().Show();
         // The player's options from the config file: his keys, and the window as he left it.
         game::OptionsPanel::ApplyKeySettings(engine.GetSystem<engine::VirtualInput>(), config);
@@ -177,8 +212,8 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
         // The game opens at home; a level given on the command line (or a build without a
         // home scene yet) goes straight to play.
         std::string first = engine.HasScene("Home") ? "Home" : "Game";
-        if (options.level || played) {
-            store->SetInt("CurrentLevel", static_cast<int32_t>(options.level.value_or(1)));
+        if (level || played) {
+            store->SetInt("CurrentLevel", static_cast<int32_t>(level.value_or(1)));
             if (engine.HasScene("Game")) first = "Game";
             else engine::Log::Warning("--level: there is no \"Game\" scene yet; starting at \"Home\"");
         } else if (first == "Game" && store->GetInt("CurrentLevel") < 1) {

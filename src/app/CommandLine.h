@@ -13,6 +13,7 @@ struct CommandLine {
     std::string dataDir;            // empty: the per-user data folder
     uint64_t seed = 1;
     std::optional<int64_t> level;   // start this level directly
+    std::optional<int64_t> openLevel;  // start this level if it is there and unlocked, else at home
     std::string inputFile;
     std::string recordFile;
     std::string screenshotFile;

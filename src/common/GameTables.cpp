@@ -18,6 +18,7 @@ void InstallGameTables() {
         {"Enemies", layers::Enemies},
         {"EnemyProjectiles", layers::EnemyProjectiles},
         {"MovingPlatforms", layers::MovingPlatforms},
+        {"EnemyWalls", layers::EnemyWalls},
     });
 
     engine::InputTable input;
@@ -51,6 +52,7 @@ void InstallGameTables() {
     input.uiButtons = {
         "Agree", "OptOut", "Play", "Sound", "Options", "Quit", "QuitYes", "QuitNo",           // home
         "Fullscreen", "KeyJump", "KeyRun", "KeyFire", "KeyDown", "KeyPause", "DefaultKeys",  // options
+        "SoundOption", "ButtonSize", "LeftHanded",                                            // options, touch
         "Level#", "PrevPage", "NextPage", "Back",                                            // level pages
         "Pause", "Home", "Replay", "Resume", "GiveUp", "Continue", "Next",                   // play and dialogs
         "AdClose",                                                                            // house-ad poster

@@ -1,5 +1,7 @@
 #include "content/GameScene.h"
 
+#include "content/LevelLooks.h"
+
 #include <array>
 #include <map>
 #include <string>
@@ -8,6 +10,7 @@
 #include "content/CharacterTemplate.h"
 #include "content/EnemyTemplates.h"
 #include "content/HudLayout.h"
+#include "content/LevelLooks.h"
 #include "content/LevelTemplates.h"
 #include "level/LevelLoad.h"
 #include "platform/core/Engine.h"
@@ -59,8 +62,9 @@ void BuildBackground(engine::Scene& scene, engine::GameObject& camera) {
     }
     auto* manager = layers[0]->AddComponent<BackgroundManager>();
     manager->layer1List = {picture("bg_desert_far"), picture("bg_forest_far"), picture("bg_west_far"),
-                           picture("bg_bonus_sea"), picture("bg_bonus"), picture("bg_castle")};
-    manager->layer2List = {picture("bg_desert_near"), picture("bg_forest_near"), picture("bg_west_near")};
+                           picture("bg_bonus_sea"), picture("bg_bonus"), picture("bg_castle"), picture("bg_seaside_far")};
+    manager->layer2List = {picture("bg_desert_near"), picture("bg_forest_near"), picture("bg_west_near"),
+                           picture("bg_seaside_near")};
     // Until a map says otherwise, the castle style (the chooser's own default): the hall, and in
     // front of it an empty picture of the same size, which scales like the others.
     for (int i = 0; i < 2; ++i) manager->layerBg[i] = layers[i]->GetComponent<engine::SpriteRenderer>();
@@ -104,6 +108,7 @@ void BuildGameScene(engine::Scene& scene) {
     scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
     auto* load = scene.CreateObject("LevelLoad")->AddComponent<LevelLoad>();
     FillLevelTemplates(*load);
+    load->gameObject().AddComponent<content::LiquidLook>();
     if (playedMap) {
         load->mapTextOverride = playedMap->text;
         load->mapSourceName = playedMap->sourceName;

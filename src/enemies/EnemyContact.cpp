@@ -32,7 +32,7 @@ void HurtPlayer(CharacterBehavior& player, engine::Vector2 enemyTrack, int damag
         return;
     }
     if (engine::CharacterMotor* motor = player.controller())
-        motor->SetForce(ContactKnockback(motor->Speed(), enemyTrack));
+        player.KnockBack(ContactKnockback(motor->Speed(), enemyTrack));
     player.TakeDamage(damage, &enemy);
 }
 

@@ -319,7 +319,6 @@ void LevelLoad::ReadCopy(const std::string& group, const engine::XmlElement& obj
 }
 
 void LevelLoad::ReadPlayer(const std::string& group, const engine::XmlElement& object, const LevelTemplate*) {
-    engine::Vector3 p = Cell();
     CountPlacement();
     if (playerLine_)
         engine::Log::Warning(mapSourceName + ":" + std::to_string(object.line()) +
@@ -327,6 +326,7 @@ void LevelLoad::ReadPlayer(const std::string& group, const engine::XmlElement& o
                              "); the last one is where the player starts");
     else
         playerLine_ = object.line();
+    engine::Vector3 p = Cell();
     spawnPlayerPosition = p;
     if (LevelControl* manager = LevelControl::Instance()) manager->SetCheckPoint(p);
     if (engine::GameObject* player = playerPre.get()) player->transform().SetPosition(PlayerPointInCell(p));

@@ -6,6 +6,7 @@
 #include "common/AudioManager.h"
 #include "common/Backdrop.h"
 #include "common/GameManager.h"
+#include "common/Hud.h"
 #include "common/LevelControl.h"
 #include "common/MMAnimator.h"
 #include "common/MMDebug.h"
@@ -169,6 +170,9 @@ void CharacterBehavior::SetVerticalMove(float value) { _verticalMove = value; }
 void CharacterBehavior::HorizontalMovement() {
     if (!BehaviorState.CanMoveFreely) return;
     engine::CharacterMotor& motor = *_controller;
+    // On the ground the push keeps its speed a moment; in the air he steers at once, so a push
+    // never takes away the control that keeps him off a trap.
+    if (GameClock() < _knockedBackUntil && motor.State().IsGrounded) return;
     float h = _horizontalMove;
     if (h > kDeadZone) {
         _normalizedHorizontalSpeed = h;
@@ -532,6 +536,17 @@ void CharacterBehavior::TakeDamage(int damage, engine::GameObject* /*instigator*
     Flicker(kHurtColor, 0.05f, kHitProtectionSeconds);
     Health -= damage;
     if (Health <= 0) KillPlayer(*this);
+    else if (Hud* hud = GameManager::_UIManager.get()) hud->ShowHealth(Health, BehaviorParameters().MaxHealth, true);
+}
+
+// 0.1 s at the push's 10 to 20 units a second, then his own steering slows it: thrown back one and
+// a half to three cells.
+constexpr double kKnockBackSeconds = 0.1;
+
+void CharacterBehavior::KnockBack(engine::Vector2 force) {
+    if (!_controller) return;
+    _controller->SetForce(force);
+    _knockedBackUntil = GameClock() + kKnockBackSeconds;
 }
 
 void CharacterBehavior::GiveHealth(int health, engine::GameObject* /*instigator*/) {
@@ -589,9 +604,11 @@ void CharacterBehavior::RespawnAt(Vector3 position) {
     _jumpButtonPressTime = 0;
     _jumpButtonPressed = _jumpButtonReleased = false;
     _bufferedJumpAt = -1;
+    _knockedBackUntil = -1;
     transform().SetPosition(position);
     transform().SnapDrawnPose();  // no smear from where he died
     Health = BehaviorParameters().MaxHealth;
+    if (Hud* hud = GameManager::_UIManager.get()) hud->ShowHealth(Health, Health, false);
     if (_animator) MMAnimator::UpdateAnimatorBool(*_animator, "Die", false);
     _inBonusArea = false;  // checkpoints are all in the level itself
     // Back big at a point under a low ceiling, he would stand in it until the power is taken away.

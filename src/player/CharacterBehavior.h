@@ -108,6 +108,9 @@ public:
     virtual void RespawnAt(engine::Vector3 position);
     void TakeDamage(int damage, engine::GameObject* instigator) override;
     virtual void GiveHealth(int health, engine::GameObject* instigator);
+    // An enemy's push: the motor takes `force` and the player's own steering waits a moment, so
+    // the push carries him back where it shows instead of being steered away in a frame.
+    void KnockBack(engine::Vector2 force);
     virtual void Flip();
     virtual void ResetParameters();
     // --- Power-ups -----------------------------------------------------------------------
@@ -185,6 +188,7 @@ protected:
     float _bodyBottom = 0;
     engine::Vector2 _smallHeadOffset{0, 0};
     double _bufferedJumpAt = -1;         // game clock of a refused jump press in the air; -1: none
+    double _knockedBackUntil = -1;       // game clock until which a push steers instead of the stick
     bool _bufferedJumpReleased = false;  // that press was released before the landing
 };
 

@@ -24,6 +24,7 @@ constexpr StylePictures kStyles[] = {
     {STYLE::RAIN_FOREST, BackgroundManager::kRainForest, BackgroundManager::kRainForest},
     {STYLE::WILLWEST, BackgroundManager::kWildWest, BackgroundManager::kWildWest},
     {STYLE::CASTLE, BackgroundManager::kCastle, -1},
+    {STYLE::SEASIDE, BackgroundManager::kSeaside, BackgroundManager::kSeasideNear},
 };
 
 const StylePictures* PicturesOf(STYLE style) {
@@ -34,10 +35,10 @@ const StylePictures* PicturesOf(STYLE style) {
 
 // The style a tileset image stands for; false for any other image.
 bool StyleOfTileset(const std::string& image, STYLE& style) {
-    // The seaside tiles have no pictures of their own: the desert's open sky and dunes suit a coast.
-    if (image == "Tileset_1.png" || image == "Tileset_4.png") style = STYLE::DESERT1;
+    if (image == "Tileset_1.png") style = STYLE::DESERT1;
     else if (image == "Tileset_2.png") style = STYLE::RAIN_FOREST;
     else if (image == "Tileset_3.png") style = STYLE::WILLWEST;
+    else if (image == "Tileset_4.png") style = STYLE::SEASIDE;  // the sea and its cliffs
     else if (image == "Tileset_5.png") style = STYLE::CASTLE;
     else return false;
     return true;
@@ -46,7 +47,7 @@ bool StyleOfTileset(const std::string& image, STYLE& style) {
 }  // namespace
 
 const char* BackgroundManager::StyleName(BACKGROUND_STYLE style) {
-    static const char* const kNames[] = {"CASTLE", "CAVE", "UNDER", "DESERT1", "RAIN_FOREST", "WILLWEST"};
+    static const char* const kNames[] = {"CASTLE", "CAVE", "UNDER", "DESERT1", "RAIN_FOREST", "WILLWEST", "SEASIDE"};
     auto i = static_cast<size_t>(style);
     return i < std::size(kNames) ? kNames[i] : "";
 }

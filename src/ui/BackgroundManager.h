@@ -22,10 +22,13 @@ namespace game {
 
 class BackgroundManager : public Backdrop {
 public:
-    enum class BACKGROUND_STYLE : int32_t { CASTLE = 0, CAVE = 1, UNDER = 2, DESERT1 = 3, RAIN_FOREST = 4, WILLWEST = 5 };
+    enum class BACKGROUND_STYLE : int32_t { CASTLE = 0, CAVE = 1, UNDER = 2, DESERT1 = 3, RAIN_FOREST = 4, WILLWEST = 5,
+                                          SEASIDE = 6 };
 
     // Entries of layer1List.
-    static constexpr int kDesert = 0, kRainForest = 1, kWildWest = 2, kSeaBonus = 3, kBonus = 4, kCastle = 5;
+    static constexpr int kDesert = 0, kRainForest = 1, kWildWest = 2, kSeaBonus = 3, kBonus = 4, kCastle = 5,
+                         kSeaside = 6;
+    static constexpr int kSeasideNear = 3;  // layer2List: desert, rain forest, wild west, seaside
 
     BACKGROUND_STYLE currentStyle = BACKGROUND_STYLE::CASTLE;
     std::array<engine::Ref<engine::SpriteRenderer>, 2> layerBg;  // layer 0 behind layer 1

@@ -4,13 +4,18 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/TouchControls.h"
 #include "platform/input/InputNames.h"
 #include "platform/input/KeyNames.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/render/WindowControl.h"
 #include "platform/settings/Config.h"
+#include "platform/settings/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UIGraphic.h"
+#include "ui/HomeManager.h"
+#include "ui/TouchButtons.h"
 
 namespace game {
 
@@ -63,7 +68,35 @@ void OptionsPanel::ToggleFullscreen() {
     Refresh();
 }
 
-void OptionsPanel::Update() { ShowFullscreen(); }
+void OptionsPanel::ToggleSound() {
+    if (HomeManager* home = HomeManager::Current()) home->ToggleSound();
+    Refresh();
+}
+
+void OptionsPanel::ToggleTouchSize() {
+    engine::Config::Instance().SetUserValue("touch", "large", TouchButtons::Chosen().large ? "false" : "true");
+    Refresh();
+}
+
+void OptionsPanel::ToggleLeftHanded() {
+    engine::Config::Instance().SetUserValue("touch", "left_handed", TouchButtons::Chosen().leftHanded ? "false" : "true");
+    Refresh();
+}
+
+void OptionsPanel::Update() {
+    ShowFullscreen();
+    if (scene().engine().GetSystem<engine::VirtualInput>().touch().shown() != touchShown_) ShowRows();
+}
+
+void OptionsPanel::ShowRows() {
+    touchShown_ = scene().engine().GetSystem<engine::VirtualInput>().touch().shown();
+    if (touchShown_)  // no key change waits for a key nobody can press
+        if (auto* events = scene().engine().FindSystem<engine::EventSystem>()) events->CancelCapture();
+    for (auto& row : keyboardRows)
+        if (engine::GameObject* o = row.get()) o->SetActive(!touchShown_);
+    for (auto& row : touchRows)
+        if (engine::GameObject* o = row.get()) o->SetActive(touchShown_);
+}
 
 void OptionsPanel::OnDisable() {
     if (auto* events = scene().engine().FindSystem<engine::EventSystem>()) events->CancelCapture();
@@ -138,6 +171,12 @@ void OptionsPanel::ShowFullscreen() {
 
 void OptionsPanel::Refresh() {
     ShowFullscreen();
+    ShowRows();
+    const char* sound = engine::SettingsStore::Instance().GetInt("Sound") != 0 ? "OFF" : "ON";
+    if (engine::UIText* text = soundText.get()) text->text = sound;
+    TouchChoice touch = TouchButtons::Chosen();
+    if (engine::UIText* text = touchSizeText.get()) text->text = touch.large ? "LARGE" : "NORMAL";
+    if (engine::UIText* text = leftHandedText.get()) text->text = touch.leftHanded ? "ON" : "OFF";
     auto& input = scene().engine().GetSystem<engine::VirtualInput>();
     for (auto& [button, label] : keyTexts)
         if (engine::UIText* text = label.get()) text->text = Joined(input.ButtonKeys(button));

@@ -12,6 +12,7 @@
 #include "platform/input/VirtualInput.h"
 #include "platform/settings/SettingsStore.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/UIGraphic.h"
 #include "session/LevelManager.h"
 #include "ui/LevelPanel.h"
@@ -89,6 +90,47 @@ void UIManager::SetHeart(int hearts) {
     for (int i = 0; i < 3; ++i)
         if (engine::GameObject* icon = heart[static_cast<size_t>(i)].get())
             icon->SetActive(hearts >= 1 && hearts <= 3 && i < hearts);
+    // A heart lost or given: the one now last is whole (the character comes back at full health).
+    hearts_ = hearts;
+    heartThirds_ = 3;
+    DrawCurrentHeart();
+}
+
+void UIManager::ShowHealth(int health, int maxHealth, bool hit) {
+    // Thirds rounded up: any health left shows at least a third, a scratch shows nothing gone.
+    int thirds = maxHealth > 0 ? (std::max(0, health) * 3 + maxHealth - 1) / maxHealth : 0;
+    heartThirds_ = std::min(3, thirds);
+    DrawCurrentHeart();
+    if (hit && !flashing_ && hearts_ >= 1 && hearts_ <= 3) StartCoroutine(FlashHeart(heart[static_cast<size_t>(hearts_ - 1)]));
+}
+
+void UIManager::DrawCurrentHeart() {
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject* icon = heart[static_cast<size_t>(i)].get();
+        auto* image = icon ? icon->GetComponent<engine::UIImage>() : nullptr;
+        if (!image) continue;
+        int thirds = i == hearts_ - 1 ? std::max(1, heartThirds_) : 3;
+        const engine::Sprite& look = heartSpr[static_cast<size_t>(thirds - 1)];
+        if (look.valid()) image->sprite = look;
+    }
+}
+
+// A short flash of the heart that took the hit: it blinks white and swells, a few times, then
+// settles (0.4 s of game time).
+engine::Routine UIManager::FlashHeart(engine::Ref<engine::GameObject> icon) {
+    ++flashing_;
+    auto* rect = icon ? icon->GetComponent<engine::RectTransform>() : nullptr;
+    engine::Vector2 size = rect ? rect->sizeDelta : engine::Vector2{};
+    for (int i = 0; i < 4; ++i) {
+        bool on = i % 2 == 0;
+        if (auto* image = icon ? icon->GetComponent<engine::UIImage>() : nullptr)
+            image->color = on ? engine::Color{1, 1, 1, 0.45f} : engine::Color::White();
+        if (rect) rect->sizeDelta = on ? size * 1.35f : size;
+        co_await engine::WaitForSeconds{0.1f};
+    }
+    if (auto* image = icon ? icon->GetComponent<engine::UIImage>() : nullptr) image->color = engine::Color::White();
+    if (rect && icon) rect->sizeDelta = size;
+    --flashing_;
 }
 
 engine::Routine UIManager::GameOver() {

@@ -33,6 +33,7 @@ public:
     float timeMax = 300;  // the level's time limit in seconds: the map's "timeLimit" once the level is built
     float currentTimer = 0;
     std::array<engine::Ref<engine::GameObject>, 3> heart;  // heart icons, entry 0 first
+    std::array<engine::Sprite, 3> heartSpr;                 // a heart with one, two and three thirds left
     int coinToRetrieve = 50;                                 // what a continue costs (template value)
     std::array<engine::Sprite, 3> starSpr;                   // pictures for 1, 2 and 3 stars
     engine::Ref<engine::UIImage> starImg;
@@ -43,6 +44,10 @@ public:
     void Update() override;
 
     void SetHeart(int hearts) override;
+    void ShowHealth(int health, int maxHealth, bool hit) override;
+    // What the current heart shows: thirds left (0..3), and whether it is flashing from a hit.
+    int heartThirds() const { return heartThirds_; }
+    bool heartFlashing() const { return flashing_ > 0; }
     engine::Routine GameOver() override;
     void LevelClear() override;
     void ShowRetrieve();
@@ -76,6 +81,12 @@ private:
     void HideDialogs();
     void LoadGameOrHome();
     static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
+    void DrawCurrentHeart();
+    engine::Routine FlashHeart(engine::Ref<engine::GameObject> icon);
+
+    int hearts_ = 3;
+    int heartThirds_ = 3;
+    int flashing_ = 0;  // flash routines running
 
     inline static engine::EngineLocal<int> lastStars_{0};
     inline static int& stars_ = lastStars_.value;  // of the last clear in this run

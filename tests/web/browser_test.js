@@ -1,17 +1,19 @@
-// The browser build in a real headless Chromium: the page loads, level 1 plays with scripted
-// input, the picture is not blank, and saved progress survives a reload.
+// The browser build in a real headless Chromium: a first visit over a phone's link stays within its
+// size and time, the game installs and plays offline, level 1 plays with scripted input, the
+// picture is not blank, saved progress survives a reload, the back gesture pauses, and on a phone
+// held either way the level shows the map's whole height with the touch buttons off the action.
 //
-//   node tests/web/browser_test.js BUILD_WEB_DIR [--screenshot FILE.png]
+//   node tests/web/browser_test.js BUILD_WEB_DIR [--screenshot FILE.png] [--phone-shots DIR]
 //
 // Exit 77 (skipped) when the page has not been built (make web) or no Chromium is installed.
-// Also prints what the page costs: the download (gzip), the time to the first frame and the
-// frame time while playing.
+// Also prints what the page costs: the first visit's download per file (as sent, compressed), the
+// time to the first frame on the phone's link and on the second visit, and the frame time.
 'use strict';
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
 const zlib = require('zlib');
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const { Browser } = require('./devtools');
 
 const SKIP = 77;
@@ -38,25 +40,31 @@ function findChromium() {
   return null;
 }
 
-// A static server on the loopback address for the build and for the test's own input scripts.
+// The site as a static host serves it (scripts/serve-web: precompressed files, cache headers) on the
+// loopback address, with the test's own input scripts under /tests/web/. Every response it sends is
+// logged with its size on the wire: `sent(from)` lists those since `from` (an earlier length of it).
 function serve(buildDir) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.data': 'application/octet-stream', '.txt': 'text/plain' };
-  const roots = [['/tests/web/', __dirname], ['/', buildDir]];
-  const server = http.createServer((req, res) => {
-    const url = new URL(req.url, 'http://localhost');
-    const [prefix, root] = roots.find(([p]) => url.pathname.startsWith(p));
-    const file = path.join(root, path.normalize(decodeURIComponent(url.pathname.slice(prefix.length)) || 'index.html'));
-    if (!file.startsWith(root) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+  const script = path.join(__dirname, '..', '..', 'scripts', 'serve-web');
+  const child = spawn('/usr/bin/python3', [script, '0', '--build', buildDir, '--mount', `/tests/web/=${__dirname}`],
+                      { stdio: ['ignore', 'pipe', 'inherit'] });
+  process.on('exit', () => child.kill());  // also when a check fails
+  const log = [];
+  let buffer = '';
+  return new Promise((resolve, reject) => {
+    child.on('exit', code => reject(new Error(`scripts/serve-web exited (${code})`)));
+    child.stdout.on('data', chunk => {
+      buffer += chunk;
+      let end;
+      while ((end = buffer.indexOf('\n')) >= 0) {
+        const line = buffer.slice(0, end);
+        buffer = buffer.slice(end + 1);
+        const started = /^serving .* on (http:\/\/[^ ]+)$/.exec(line);
+        if (started) resolve({ url: started[1], child, log });
+        const [method, url, status, bytes] = line.split(' ');
+        if (bytes !== undefined) log.push({ method, url, status: +status, bytes: +bytes });
+      }
+    });
   });
-  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 // The pixels of an 8-bit RGB or RGBA PNG (what Chromium's screenshots are).
@@ -102,12 +110,12 @@ function decodePng(png) {
 }
 
 // A picture of the game, not a black or one-coloured page: many colours, few black pixels in
-// the middle of the window.
-function checkNotBlank(png) {
+// the middle of the window (between `top` and `bottom`, fractions of its height).
+function checkNotBlank(png, top = 0.25, bottom = 0.75) {
   const { width, height, channels, pixels } = decodePng(png);
   const colours = new Set();
   let black = 0, counted = 0;
-  for (let y = Math.floor(height / 4); y < (3 * height) / 4; y += 2) {
+  for (let y = Math.floor(height * top); y < height * bottom; y += 2) {
     for (let x = Math.floor(width / 4); x < (3 * width) / 4; x += 2) {
       const i = (y * width + x) * channels;
       colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
@@ -158,15 +166,9 @@ function percentile(values, p) {
   return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
 }
 
-function downloadSizes(buildDir) {
-  const sizes = {};
-  let total = 0;
-  for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data']) {
-    const gz = zlib.gzipSync(fs.readFileSync(path.join(buildDir, name)), { level: 9 }).length;
-    sizes[name] = gz;
-    total += gz;
-  }
-  return { sizes, total };
+// The performance mark the page sets at its first drawn game frame, in ms since it was opened.
+async function firstFrame(page, timeoutMs) {
+  return page.waitFor('(performance.getEntriesByName("first-frame")[0] || {}).startTime', timeoutMs);
 }
 
 async function main() {
@@ -174,6 +176,8 @@ async function main() {
   const buildDir = path.resolve(args[0] || 'build-web');
   const shotAt = args.indexOf('--screenshot');
   const shotFile = shotAt >= 0 ? args[shotAt + 1] : null;
+  const phoneShotsAt = args.indexOf('--phone-shots');
+  const phoneShots = phoneShotsAt >= 0 ? args[phoneShotsAt + 1] : null;
   if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
     console.log(`SKIP: no web build in ${buildDir} (run make web)`);
     process.exit(SKIP);
@@ -185,9 +189,49 @@ async function main() {
   }
 
   const server = await serve(buildDir);
-  const base = `http://127.0.0.1:${server.address().port}/index.html`;
+  const base = `${server.url}index.html`;
   const browser = await Browser.launch(chromium);
   try {
+    // A first visit over a phone's link (9 Mbit/s, 150 ms each way and back): everything it
+    // downloads, compressed, and the time to the game's first frame; then the second visit, the
+    // offline cache, installability and a reload with no network that plays level 1.
+    const KIB = 1024, LINK = { offline: false, latency: 150, downloadThroughput: 9e6 / 8, uploadThroughput: 2e6 / 8 };
+    // (In the browser's own profile: a private one never installs anything.)
+    const visitor = await browser.newPage();
+    await visitor.send('Network.enable');
+    await visitor.send('Network.emulateNetworkConditions', LINK);
+    const fromFirst = server.log.length;
+    await visitor.goto(base);
+    const first = await firstFrame(visitor, 60000);
+    await visitor.waitFor('navigator.serviceWorker.controller !== null', 30000)
+      .catch(() => fail('no service worker took the page over after the first visit'));
+    const firstVisit = server.log.slice(fromFirst);
+    const byFile = {};
+    for (const r of firstVisit) byFile[r.url] = (byFile[r.url] || 0) + r.bytes;
+    const downloaded = firstVisit.reduce((n, r) => n + r.bytes, 0);
+    check(firstVisit.every(r => r.status === 200), `the first visit met errors: ${JSON.stringify(firstVisit.filter(r => r.status !== 200))}`);
+    check(downloaded <= 1.5 * 1024 * KIB, `the first visit downloads ${(downloaded / KIB).toFixed(0)} KiB, more than 1.5 MiB`);
+    check(first <= 3000, `the first frame on the phone's link came after ${first.toFixed(0)} ms, more than 3 s`);
+    const installErrors = (await visitor.send('Page.getInstallabilityErrors')).installabilityErrors;
+    check(installErrors.length === 0, `the browser would not install the game: ${JSON.stringify(installErrors)}`);
+    const fromSecond = server.log.length;
+    await visitor.goto(base);
+    const second = await firstFrame(visitor, 30000);
+    check(second <= 500, `the second visit's first frame came after ${second.toFixed(0)} ms, more than 0.5 s`);
+    const secondBytes = server.log.slice(fromSecond).filter(r => r.url.includes('game-')).length;
+    check(secondBytes === 0, 'the second visit downloaded the game again');
+    await visitor.send('Network.emulateNetworkConditions', { ...LINK, offline: true });
+    const fromOffline = server.log.length;
+    const offline = await runUntilState(visitor, `${base}?level=1&frames=120`, 30000);
+    check(offline.scene === 'Game' && offline.frames === 120, `offline, level 1 did not play: ${JSON.stringify(offline)}`);
+    check(server.log.length === fromOffline, 'offline, the page still reached the server');
+    const caches = await visitor.evaluate('caches.keys().then(k => JSON.stringify(k))');
+    check(JSON.parse(caches).length === 1, `one build's files in the offline cache, found ${caches}`);
+    // The rest starts from a first visit again: no saved progress, no service worker, no cache.
+    await visitor.send('Network.emulateNetworkConditions', { ...LINK, offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+    await visitor.send('Storage.clearDataForOrigin', { origin: new URL(base).origin, storageTypes: 'all' });
+    await visitor.close();
+
     const page = await browser.newPage();
 
     // A first visit: home, the privacy terms, level 1, then a few seconds of play with scripted
@@ -219,6 +263,38 @@ async function main() {
     check(JSON.stringify(again.settings) === JSON.stringify(saved),
           `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
     check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // Level 1 on a phone sideways and upright (2.6 device pixels to the CSS pixel, touch): the view
+    // holds the map's whole height, and no touch button lies over the picture's rows down to the
+    // feet of whoever walks the main ground (sideways) or over the picture at all (upright). The
+    // picture spans the screen's width; its height follows from the view's shape.
+    const phones = [];
+    for (const [width, height] of [[915, 412], [412, 915]]) {
+      const what = `${width}x${height}`;
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 2.6, mobile: true });
+      const s = await runUntilState(page, `${base}?level=1&frames=200`, 60000);
+      const { view, touch, player } = s;
+      check(view && touch && player && s.scene === 'Game', `${what}: no level in play: ${JSON.stringify(s)}`);
+      check(Math.abs(view.top) < 1e-3 && Math.abs(view.height - 18) < 1e-3,
+            `${what}: the view does not hold the map's 18 rows: ${JSON.stringify(view)}`);
+      const picture = Math.min(1, width / (view.width / view.height) / height);
+      const upright = height > width;
+      const feet = ((view.top - player.y) / view.height) * picture;
+      check(player.grounded && feet > 0.5 * picture && feet < picture, `${what}: the character is not on the ground in view: ${JSON.stringify(player)}`);
+      const clearOf = upright ? picture : feet;
+      check(touch.length === 6, `${what}: ${touch.length} touch buttons`);
+      for (const b of touch)
+        check(b.top >= clearOf - 0.005 && b.top + b.height <= 1.0001 && b.left >= 0 && b.left + b.width <= 1.0001,
+              `${what}: the ${b.name} button (top ${b.top.toFixed(3)}) covers the ${upright ? 'picture' : 'ground row'}, clear below ${clearOf.toFixed(3)}`);
+      const shot = await page.screenshot();
+      checkNotBlank(shot, 0.25 * picture, 0.75 * picture);
+      if (phoneShots) {
+        fs.mkdirSync(phoneShots, { recursive: true });
+        fs.writeFileSync(path.join(phoneShots, `phone_${what}.png`), shot);
+      }
+      phones.push(`${what}: view ${view.width.toFixed(1)}x${view.height} units, buttons clear below ${(100 * clearOf).toFixed(0)}% of the height`);
+    }
+    await page.send('Emulation.clearDeviceMetricsOverride');
 
     // Two tabs of the game share the saved progress, and neither loses a key the other wrote. The
     // first opens on a first visit and stands still (as a tab does behind another) with its copy
@@ -280,10 +356,33 @@ async function main() {
     const quit = await page.waitFor(shownMessage, 15000);
     check(/Reload the page to play again/.test(quit), `quitting should say the game has ended: "${quit}"`);
 
-    // A game that cannot start says why instead of leaving a black page.
-    await page.goto(`${base}?level=99`);
-    const refused = await page.waitFor(shownMessage, 15000);
-    check(/could not start: --level: no map for level 99/.test(refused), `no clear message for a bad level: "${refused}"`);
+    // A level the game does not have, or one still locked, opens the home screen with a word why.
+    for (const [level, why] of [[99, /There is no level 99/], [2, /Level 2 is still locked/]]) {
+      const home = await runUntilState(page, `${base}?level=${level}&frames=30`, 30000);
+      const notice = await page.evaluate('document.getElementById("notice").hidden ? "" : document.getElementById("notice").textContent');
+      check(home.scene === 'Home' && why.test(notice), `?level=${level}: ${home.scene}, notice "${notice}"`);
+    }
+
+    // The phone's back gesture: in a level it pauses, on the pause dialog it resumes, and only on
+    // the home screen does it leave the page. (A key press first: browsers let a page keep its
+    // history entry only once the player has done something.)
+    const goBack = async () => {
+      const { currentIndex, entries } = await page.send('Page.getNavigationHistory');
+      await page.send('Page.navigateToHistoryEntry', { entryId: entries[currentIndex - 1].id });
+    };
+    await page.goto(`${base}?level=1`);
+    await waitForState(page, s => s.scene === 'Game' && s.frames > 10, 'level 1 did not start');
+    await page.press('F2', 'F2', 113);
+    await goBack();
+    await waitForState(page, s => s.dialog === 'pause', 'the back gesture did not pause the game');
+    await goBack();
+    await waitForState(page, s => s.dialog === null, 'the back gesture did not close the pause dialog');
+    check(await page.evaluate('location.search') === '?level=1', 'the back gesture left the game while it played');
+    await page.goto(base);
+    await waitForState(page, s => s.scene === 'Home' && s.frames > 10, 'the home screen did not open');
+    await page.press('F2', 'F2', 113);
+    await goBack();
+    await page.waitFor('location.search === "?level=1"', 10000).catch(() => fail('the back gesture at home did not leave the page'));
 
     // Without storage (private mode, storage switched off) the game plays and says that nothing
     // is kept; without WebAssembly the page says why the game cannot start.
@@ -300,19 +399,19 @@ async function main() {
 
     const playing = frames.work.slice(60);
     const intervals = frames.ends.slice(61).map((t, i) => t - frames.ends[60 + i]);
-    const { sizes, total } = downloadSizes(buildDir);
-    console.log(`download (gzip -9): ${(total / 1048576).toFixed(2)} MiB (` +
-                Object.entries(sizes).map(([n, s]) => `${n} ${(s / 1024).toFixed(0)} KiB`).join(', ') + ')');
-    console.log(`first frame: ${frames.first.toFixed(0)} ms after the page was opened`);
+    console.log(`first visit: ${(downloaded / 1048576).toFixed(2)} MiB on the wire (` +
+                Object.entries(byFile).map(([n, b]) => `${n.replace(/^\/game-[0-9a-f]+/, '')} ${(b / KIB).toFixed(0)} KiB`).join(', ') + ')');
+    console.log(`first frame on 9 Mbit/s with 150 ms latency: ${first.toFixed(0)} ms; second visit: ${second.toFixed(0)} ms; ` +
+                `on the local link: ${frames.first.toFixed(0)} ms`);
     console.log(`frame time while playing: median ${median(playing).toFixed(2)} ms, ` +
                 `95th percentile ${percentile(playing, 95).toFixed(2)} ms of work per frame; ` +
                 `median ${median(intervals).toFixed(2)} ms between frames`);
+    console.log(`phones: ${phones.join('; ')}`);
     console.log(`screenshot: ${colours} colours; state after ${played.frames} frames: player at ` +
                 `(${played.player.x.toFixed(2)}, ${played.player.y.toFixed(2)}), ${played.hearts} hearts`);
   } finally {
     await browser.close();
-    server.closeAllConnections();
-    server.close();
+    server.child.kill();
   }
 }
 

@@ -182,6 +182,55 @@ def west_near():
     return c
 
 
+# ---- seaside -------------------------------------------------------------------------------------
+def seaside_far():
+    """Open sky over the sea: the horizon with its sparkle, a far headland, clouds and gulls."""
+    c = Canvas(W, H)
+    sky(c, rgb('#3a9ae8'), rgb('#cfeefc'), 10, 0, 212)
+    sun(c, 150, 70, 22, rgb('#fff6c8'))
+    for (x, y, s) in ((300, 46, 22), (520, 80, 16), (40, 120, 14)):
+        cloud(c, x, y, s, rgb('#ffffff'))
+    # a far headland with a lighthouse, pale with distance
+    ridge(c, 196, [(10, 3), (5, 7)], rgb('#9ab8c8'), 2, rgb('#b8d0dc'))
+    c.rect(540, 150, 10, 50, rgb('#f4f4f0')); c.rect(540, 164, 10, 8, rgb('#e8413c'))
+    c.rect(538, 144, 14, 6, rgb('#5a6a7a')); c.rect(541, 138, 8, 6, rgb('#fff3a0'))
+    # the sea from the horizon down: bands deepening towards the shore, lines of waves and glints
+    sky(c, rgb('#2f7fd0'), rgb('#1a4f9a'), 8, 212, H)
+    for i in range(70):
+        h = hash_xy(i, 21)
+        y = 216 + (h >> 8) % (H - 220)
+        w = 6 + (h >> 16) % (8 + (y - 212) // 6)
+        c.rect(h % W, y, w, 1, rgb('#8ad0ff') if i % 3 else rgb('#ffffff'))
+    c.rect(0, 212, W, 1, rgb('#dff4ff'))
+    for (x, y) in ((250, 120), (272, 110), (430, 140)):   # gulls
+        c.line(x - 5, y - 3, x, y, rgb('#4a5a6a')); c.line(x, y, x + 5, y - 3, rgb('#4a5a6a'))
+    return c
+
+
+def seaside_near():
+    """Sea cliffs left and right, grass on their tops, and surf breaking at their feet."""
+    c = Canvas(W, H)
+    # paler than the level's own rock (the seaside ground), which stands in front of them
+    rock, edge, dark = rgb('#a9bfcf'), rgb('#d2e0ea'), rgb('#93a9bb')
+    for (x0, x1, top) in ((0, 150, 190), (470, 640, 220)):
+        for x in range(x0, x1):
+            # a craggy top that steps down towards the sea side of each cliff
+            t = (x1 - x) if x0 == 0 else (x - x0)
+            h = top + (0 if t > 40 else (40 - t) * 2) + (hash_xy(x // 6, 3) % 5)
+            c.rect(x, h, 1, H - h, rock)
+            c.rect(x, h, 1, 2, edge)
+            if (x // 10) % 3 == 0:
+                c.rect(x, h + 30 + (x * 7) % 40, 1, 20, dark)
+        gx0, gx1 = (x0, x1 - 40) if x0 == 0 else (x0 + 40, x1)
+        for x in range(gx0, gx1):
+            c.rect(x, top - 3 + (hash_xy(x // 3, 8) % 3), 1, 4, rgb('#3fb86a'))
+    for i in range(26):                       # surf at the cliffs' feet
+        h = hash_xy(i, 31)
+        x = (h % 60) + (130 if i % 2 else 420)
+        c.oval(x, 326 + (h >> 8) % 10, 14 + (h >> 16) % 14, 6, rgb('#ffffff', 230))
+    return c
+
+
 # ---- bonus areas and castle --------------------------------------------------------------------
 def bonus_sea():
     c = Canvas(W, H)
@@ -284,6 +333,7 @@ def generate():
         'bg_desert_far': desert_far, 'bg_desert_near': desert_near,
         'bg_forest_far': forest_far, 'bg_forest_near': forest_near,
         'bg_west_far': west_far, 'bg_west_near': west_near,
+        'bg_seaside_far': seaside_far, 'bg_seaside_near': seaside_near,
         'bg_bonus_sea': bonus_sea, 'bg_bonus': bonus_cave, 'bg_castle': castle_hall,
     }
     return {'backgrounds/%s.png' % k: fn().png() for k, fn in sorted(pics.items())}

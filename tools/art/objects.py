@@ -1,5 +1,6 @@
 """Level objects sheet: blocks, items, platforms, flags, gate, water and helpers."""
 from .canvas import Canvas, Sheet, rgb, shade, CLEAR
+from . import tiles
 
 OUT = rgb('#1b1428')
 WHITE = rgb('#ffffff')
@@ -334,5 +335,9 @@ def generate():
     s.add_clip('water_top', [water(0, True), water(1, True)], (0.0, 0.0))
     s.add_clip('water', [water(0, False), water(1, False)], (0.0, 0.0))
     s.add_clip('obstacle', [obstacle()])
+    for kind in sorted(tiles.LIQUIDS):
+        for part, top in (('top', True), ('body', False)):
+            s.add_clip('liquid_%s_%s' % (kind, part), [tiles.liquid(kind, top, f) for f in range(tiles.LIQUID_FRAMES)],
+                       (0.0, 0.0))
     png, atlas = s.build()
     return {'sprites/objects.png': png, 'sprites/objects.atlas': atlas}

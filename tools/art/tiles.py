@@ -2,7 +2,7 @@
 
 Tileset_1 desert, Tileset_2 rain forest, Tileset_3 wild west, Tileset_4 seaside, Tileset_5 castle.
 """
-from .canvas import Canvas, rgb, shade, CLEAR, hash_xy
+from .canvas import Canvas, rgb, shade, mix, CLEAR, hash_xy
 
 T = 32
 OUT = rgb('#1b1428')
@@ -180,22 +180,71 @@ def spikes(th):
     return c
 
 
-def lava(th, top, f=0):
+# Trap liquids: bright glowing colours no ground has, a hot (or toxic) rim along the surface and
+# bubbles. Frames 0..LIQUID_FRAMES-1 move the surface wave along and lift the bubbles; frame 0 is the
+# tileset's own tile (21 surface, 22 body). Every frame wraps at the tile's edges, so cells side by
+# side and one under another join up whatever frame they show.
+LIQUID_FRAMES = 4
+LIQUIDS = {
+    # deep, body, bright, rim (the glowing surface line), bubble
+    'lava': dict(deep=rgb('#b8140a'), body=rgb('#f23a0c'), bright=rgb('#ff8a14'), rim=rgb('#fff07a'),
+                 bubble=rgb('#ffd23a'), crust=rgb('#7a0a0a')),
+    'acid': dict(deep=rgb('#6a12a8'), body=rgb('#b22ee8'), bright=rgb('#e86aff'), rim=rgb('#c8ff3a'),
+                 bubble=rgb('#f2b8ff'), crust=rgb('#3a0a5a')),
+}
+
+
+def liquid_kind(th):
+    """Rain forest pools are acid; everywhere else the pits hold lava."""
+    return 'acid' if th['name'] == 'rain forest' else 'lava'
+
+
+def liquid(kind, top, f=0):
+    p = LIQUIDS[kind]
     c = Canvas(T, T)
-    l = th['lava']
-    c.rect(0, 0, T, T, shade(l, 190))
-    for i in range(6):
-        h = hash_xy(i, 3)
-        c.circle(h % 30 + 1, (h >> 8) % 28 + 2, 2, shade(l, 150))
-    if top:
-        c.rect(0, 0, T, 8, CLEAR)
-        for x in range(T):
-            y = 4 + (x // 4) % 2 * 2 - (1 if x % 8 == 3 else 0)
-            c.rect(x, y, 1, 6, l)
-            c.set(x, y, shade(l, 360))
-        c.circle(10, 9, 2, shade(l, 360))
-        c.circle(24, 12, 1, shade(l, 360))
+    # Glow from the surface down: bright near the top, deep at the bottom (body tiles stay deep,
+    # with a glow band that drifts so the pool seems to churn).
+    for y in range(T):
+        if top:
+            col = p['bright'] if y < 16 else (p['body'] if y < 26 else mix(p['body'], p['deep'], 128))
+        else:
+            band = (y + 2 * f * T // LIQUID_FRAMES // 2) % T
+            col = p['body'] if band < 10 else mix(p['body'], p['deep'], 160)
+        c.rect(0, y, T, 1, col)
+    # Bubbles rise: each one moves up by a quarter of the tile per frame, wrapping.
+    for i in range(4 if top else 5):
+        h = hash_xy(i, 11 if top else 5)
+        x = h % 26 + 3
+        y0 = (h >> 8) % T
+        y = (y0 - f * T // LIQUID_FRAMES) % T
+        if top and y < 14:
+            y += 14
+        r = 1 + (h >> 16) % 2
+        c.circle(x, y, r, p['bubble'])
+        c.set(x - 1, y - 1, p['rim'])
+    if not top:
+        for i in range(3):  # dark crust flecks drifting sideways
+            h = hash_xy(i, 17)
+            x = (h % T + f * 2) % T
+            c.rect(x, (h >> 8) % T, 2, 1, p['crust'])
+        return c
+    # The surface: a wave of period 16 px that moves 4 px a frame; above it, clear; on it, the rim.
+    for x in range(T):
+        ph = (x + f * 16 // LIQUID_FRAMES) % 16
+        y = 5 + (0 if ph < 4 else 1 if ph < 8 else 2 if ph < 12 else 1)
+        c.rect(x, 0, 1, y, CLEAR)
+        c.rect(x, y, 1, 2, p['rim'])
+        c.set(x, y, rgb('#ffffff'))
+        c.rect(x, y + 2, 1, 2, mix(p['rim'], p['bright'], 128))
+    # A bubble bursting at the surface, in turn at two places.
+    bx = 9 if f % 2 == 0 else 23
+    c.circle(bx, 4, 2 if f < 2 else 1, p['rim'])
+    c.set(bx, 3, rgb('#ffffff'))
     return c
+
+
+def lava(th, top, f=0):
+    return liquid(liquid_kind(th), top, f)
 
 
 def water_top(th):
@@ -622,7 +671,7 @@ no spacing. Index is 0-based inside a tileset; Tiled gid = firstgid + index.
 |---|---|
 | 0 | 0 ground top-left, 1 ground top, 2 ground top-right, 3 ground top single column, 4 one-way left, 5 one-way middle, 6 one-way right, 7 one-way single |
 | 1 | 8 ground left, 9 ground fill, 10 ground right, 11 ground single column body, 12 ground bottom-left, 13 ground bottom, 14 ground bottom-right, 15 ground single block (all edges) |
-| 2 | 16 stone block (solid), 17 brick (decoration), 18 pipe top-left, 19 pipe top-right, 20 spikes (trap), 21 lava/acid top (trap), 22 lava/acid body, 23 water top (decor) |
+| 2 | 16 stone block (solid), 17 brick (decoration), 18 pipe top-left, 19 pipe top-right, 20 spikes (trap), 21 lava/acid top (trap), 22 lava/acid body, 23 water top (decor); the game moves 21 and 22 through the objects sheet's frames liquid_lava_top/_body or liquid_acid_top/_body (acid in the rain forest, lava elsewhere) |
 | 3 | 24 ladder/vine (decor), 25 fence, 26 pipe body-left, 27 pipe body-right, 28 bridge plank (one-way look), 29 crate (solid), 30 sign post, 31 arrow sign |
 | 4 | 32 bush left, 33 bush middle, 34 bush right, 35 grass tuft, 36 flower, 37 rock, 38 tree trunk, 39 tree top |
 | 5 | 40 cloud left, 41 cloud middle, 42 cloud right, 43 hill left, 44 hill middle, 45 hill right, 46 hill top, 47 column |

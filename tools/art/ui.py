@@ -18,6 +18,21 @@ def heart(full):
     return c.outline(OUT)
 
 
+def heart_part(thirds):
+    """A heart filled from the bottom by `thirds` of three: what is left of the current heart."""
+    full, empty = heart(True), heart(False)
+    c = empty.copy()
+    # Rows 4..28 hold the heart; the fill line lands on whole thirds of that height.
+    top = 28 - (28 - 4) * thirds // 3
+    for y in range(top, 32):
+        for x in range(32):
+            c.set(x, y, full.get(x, y))
+    for x in range(32):  # a light line across the fill's surface, so the level reads at a glance
+        if full.get(x, top)[3] and full.get(x, top) != OUT and top < 28:
+            c.set(x, top, shade(rgb('#e8413c'), 360))
+    return c
+
+
 STAR_PTS = [(16, 1), (20, 11), (31, 12), (23, 19), (26, 30), (16, 24), (6, 30), (9, 19), (1, 12), (12, 11)]
 
 
@@ -272,6 +287,8 @@ def generate():
     s.add('logo', logo(), (0.5, 0.5))
     s.add('heart_full', heart(True), (0.5, 0.5))
     s.add('heart_empty', heart(False), (0.5, 0.5))
+    s.add('heart_two_thirds', heart_part(2), (0.5, 0.5))
+    s.add('heart_one_third', heart_part(1), (0.5, 0.5))
     s.add('star_full', star(True), (0.5, 0.5))
     s.add('star_empty', star(False), (0.5, 0.5))
     s.add('star_big_full', star(True, 2), (0.5, 0.5))

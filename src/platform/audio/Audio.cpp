@@ -23,14 +23,22 @@ AudioClipRef Audio::LoadClip(const std::string& name) {
         Log::Warning("audio: bad clip name \"" + name + "\", using silence");
         clip = AudioClip::Silent(name);
     } else {
-        std::string path = engine_.resources().Path("audio/" + name + ".wav");
+        // The game ships Ogg Vorbis; a WAV file of the same name serves too (tools, tests).
+        std::string path = engine_.resources().Path("audio/" + name + ".ogg");
         auto bytes = Resources::ReadFile(path);
+        if (!bytes) {
+            std::string wav = engine_.resources().Path("audio/" + name + ".wav");
+            if (auto other = Resources::ReadFile(wav)) {
+                path = wav;
+                bytes = std::move(other);
+            }
+        }
         if (!bytes) {
             Log::Warning("audio: missing clip " + path + ", using silence");
             clip = AudioClip::Silent(name);
         } else {
             std::string error;
-            clip = AudioClip::FromWavBytes(name, std::move(*bytes), &error);
+            clip = AudioClip::FromBytes(name, std::move(*bytes), &error);
             if (clip->silent() && !error.empty()) Log::Warning("audio: " + path + ": " + error + ", using silence");
         }
     }

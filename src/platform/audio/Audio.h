@@ -24,7 +24,7 @@ public:
     // The journal when the backend is the silent one, else null.
     SilentAudioBackend* silentBackend() { return dynamic_cast<SilentAudioBackend*>(backend_.get()); }
 
-    // assets/audio/NAME.wav, read once. A missing or unreadable file warns once and gives a
+    // assets/audio/NAME.ogg (or NAME.wav), read once. A missing or unreadable file warns once and gives a
     // silent clip. Names that would leave the folder are refused the same way.
     AudioClipRef LoadClip(const std::string& name);
 

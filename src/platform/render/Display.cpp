@@ -90,6 +90,7 @@ void Display::UpdateScreenSize() {
 void Display::ToggleFullscreen() {
     backend_->SetFullscreen(!backend_->fullscreen());
     UpdateScreenSize();
+    backend_->lastDrawnBy = nullptr;
 }
 
 int Display::AddEventListener(Listener listener) {
@@ -114,6 +115,10 @@ bool Display::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreenSize();
+                // The window's pixels may be gone: the next frame is drawn whole, not kept.
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+                    e.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    backend_->lastDrawnBy = nullptr;
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/render/BackdropCache.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameKey.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/render/Screen.h"
@@ -423,23 +424,33 @@ template <class Fn> void EachUIGraphic(GameObject& o, Canvas& root, Fn&& fn) {
     for (Transform* child : o.transform().children()) EachUIGraphic(child->gameObject(), root, fn);
 }
 
+// What a tile layer's pixels depend on.
+void AddToKey(const TilemapLayer& t, FrameKey& key) {
+    key.Add(t.transform().position().xy()), key.Add(t.color), key.Add(t.visible), key.Add(t.cellSize);
+    key.Add(t.width), key.Add(t.height);
+    for (const TilesetInfo& ts : t.tilesets) {
+        key.Add(ts.firstGid), key.Add(ts.imagePath), key.Add(ts.tileWidth), key.Add(ts.tileHeight);
+        key.Add(ts.columns), key.Add(ts.tileCount), key.Add(ts.margin), key.Add(ts.spacing);
+    }
+    key.AddDigest(t.gids.data(), t.gids.size());
+}
+
 }  // namespace
 
 void Renderer::Render(Scene& scene) {
-    stats_ = {};
     SDL_Renderer* r = display_.renderer();
-    if (!r) return;
+    PixelRect vp = display_.viewport();
+    if (!r || vp.w <= 0 || vp.h <= 0) {
+        stats_ = {};
+        return;
+    }
     Engine& engine = scene.engine();
     RenderWorld& world = engine.GetSystem<RenderWorld>();
-    PixelRect vp = display_.viewport();
-    if (vp.w <= 0 || vp.h <= 0) return;
     Screen::SetSize(vp.w, vp.h);
     // The world's picture: the view's top part on a tall screen, else all of it.
     PixelRect picture{vp.x, vp.y, vp.w, Screen::PictureHeight(vp.w, vp.h)};
     bool pictureIsView = picture.h == vp.h;
 
-    // Letterbox bars and the band below the picture, then the view. A camera fills its picture
-    // itself, so the clear is only needed for those or when nothing else fills the view.
     Camera* cam = world.MainCamera();
     SDL_RendererInfo info;
     bool software =
@@ -447,13 +458,6 @@ void Renderer::Render(Scene& scene) {
     int outW = 0, outH = 0;
     display_.OutputSize(outW, outH);
     bool viewFillsTarget = vp.x == 0 && vp.y == 0 && vp.w == outW && vp.h == outH && pictureIsView;
-    SDL_RenderSetViewport(r, nullptr);
-    SDL_RenderSetClipRect(r, nullptr);
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
-    if (!cam || !viewFillsTarget) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-    }
     auto uiContext = [&](Canvas& c) {
         UIDrawContext ctx;
         ctx.renderer = r;
@@ -467,12 +471,6 @@ void Renderer::Render(Scene& scene) {
         ctx.targetHeight = outH;
         return ctx;
     };
-    SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
-    SDL_Rect clip{0, 0, vp.w, vp.h};
-    SDL_Rect pictureView{picture.x, picture.y, picture.w, picture.h};
-    SDL_Rect pictureClip{0, 0, picture.w, picture.h};
-    SDL_RenderSetViewport(r, &pictureView);
-    SDL_RenderSetClipRect(r, &pictureClip);
 
     // What the UI will paint over with solid colour (the intro's curtains): the backdrop is not
     // drawn there, and the world not at all while it is hidden whole.
@@ -485,9 +483,10 @@ void Renderer::Render(Scene& scene) {
         }
         cover = &uiCover_;
     }
-    if (cam && !(cover && cover->Full())) {
-        Color bg = cam->backgroundColor;
-        View v;
+    bool worldShown = cam && !(cover && cover->Full());
+    View v;
+    std::vector<Item> items;
+    if (worldShown) {
         v.alpha = engine.time().interpolationAlpha();
         Vector3 p = cam->transform().DrawnPosition(v.alpha);
         v.cx = p.x;
@@ -499,8 +498,6 @@ void Renderer::Render(Scene& scene) {
         Vector3 actual = cam->transform().position();
         v.world.x += p.x - actual.x;
         v.world.y += p.y - actual.y;
-
-        std::vector<Item> items;
         for (Component* c : world.Drawables()) {
             if (c->gameObject().isDestroyed() || !c->isActiveAndEnabled()) continue;
             if (auto* s = dynamic_cast<SpriteRenderer*>(c)) items.push_back({s->sortingOrder, s->drawSerial(), s});
@@ -511,6 +508,69 @@ void Renderer::Render(Scene& scene) {
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
             return a.order != b.order ? a.order < b.order : a.serial < b.serial;
         });
+    }
+
+    // Everything the frame's pixels depend on. While it stays the same and the target still holds
+    // the frame drawn last (no other renderer, resize or overlay since), that frame is kept.
+    key_.Clear();
+    key_.Add(display_.backend().target()), key_.Add(display_.backend().serial());
+    key_.Add(PixelRect{outW, outH, 0, 0}), key_.Add(vp), key_.Add(picture.h), key_.Add(software);
+    key_.Add(worldShown);
+    if (worldShown) {
+        key_.Add(cam->backgroundColor), key_.Add(Vector2{v.cx, v.cy}), key_.Add(v.ppu), key_.Add(v.world);
+        for (const Item& it : items) {
+            if (SpriteRenderer* s = it.sprite) {
+                key_.Add(s), key_.Add(s->sprite), key_.Add(s->color), key_.Add(s->flipX), key_.Add(s->flipY);
+                Vector3 scale = s->transform().lossyScale();
+                key_.Add(s->transform().DrawnPosition(v.alpha).xy()), key_.Add(Vector2{scale.x, scale.y});
+                key_.Add(s->transform().rotation());
+            } else if (TilemapLayer* t = it.tiles) {
+                key_.Add(t);
+                AddToKey(*t, key_);
+            } else {
+                ParticleSystem* ps = it.particles;
+                key_.Add(ps), key_.Add(ps->sprite), key_.Add(ps->color), key_.Add(ps->burst.sizeStart);
+                key_.Add(ps->burst.sizeEnd), key_.Add(ps->burst.fade);
+                for (const auto& q : ps->particles()) key_.Add(q.position), key_.Add(q.age), key_.Add(q.lifetime), key_.Add(q.rotation);
+            }
+        }
+    }
+    for (Canvas* c : world.CanvasesInDrawOrder()) {
+        key_.Add(c), key_.Add(c->ScaleFactor());
+        EachUIGraphic(c->gameObject(), *c, [&](UIGraphic& g, Color tint) {
+            key_.Add(&g);
+            g.AddToKey(tint, key_);
+        });
+    }
+    bool overlay = display_.showFps();  // drawn over the frame when it is presented
+    bool kept = keepUnchangedFrames && !overlay && !overlayDrawn_ && display_.backend().target() &&
+                display_.backend().lastDrawnBy == this && key_ == drawnKey_;
+    overlayDrawn_ = overlay;
+    if (kept) {
+        stats_.kept = true;
+        return;
+    }
+    key_.swap(drawnKey_);
+    stats_ = {};
+
+    // Letterbox bars and the band below the picture, then the view. A camera fills its picture
+    // itself, so the clear is only needed for those or when nothing else fills the view.
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);  // opaque fills take the fast path
+    if (!cam || !viewFillsTarget) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+    SDL_Rect view{vp.x, vp.y, vp.w, vp.h};
+    SDL_Rect clip{0, 0, vp.w, vp.h};
+    SDL_Rect pictureView{picture.x, picture.y, picture.w, picture.h};
+    SDL_Rect pictureClip{0, 0, picture.w, picture.h};
+    SDL_RenderSetViewport(r, &pictureView);
+    SDL_RenderSetClipRect(r, &pictureClip);
+
+    if (worldShown) {
+        Color bg = cam->backgroundColor;
         // The target still holds this renderer's last frame unless another drew on it or it was cleared.
         bool untouched = viewFillsTarget && display_.backend().lastDrawnBy == this;
         WorldPass pass(r, display_.backend().serial(), v, stats_, software, display_.backend().target(), picture, outW, outH,
@@ -546,7 +606,7 @@ void Renderer::Render(Scene& scene) {
     }
     SDL_RenderSetClipRect(r, nullptr);
     SDL_RenderSetViewport(r, nullptr);
-    backdrop_.End(display_.showFps());  // the frame-time overlay is drawn over it unreported
+    backdrop_.End(overlay);  // the frame-time overlay is drawn over it unreported
     display_.backend().lastDrawnBy = this;
 }
 

@@ -13,6 +13,11 @@
 
 namespace engine {
 
+Texture::Texture() {
+    static uint64_t made = 0;  // the one thread draws
+    id_ = ++made;
+}
+
 namespace {
 std::map<std::string, std::shared_ptr<Texture>>& Cache() {
     static std::map<std::string, std::shared_ptr<Texture>> cache;

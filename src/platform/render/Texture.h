@@ -38,6 +38,8 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
     const std::string& name() const { return name_; }
+    // Tells textures apart for as long as the program runs (an address may be reused).
+    uint64_t id() const { return id_; }
     SDL_Surface* surface() const { return Pixels(); }
 
     // Copies a software renderer draws fastest: mirrored pixels (a plain copy instead of a
@@ -63,7 +65,7 @@ public:
     std::shared_ptr<Texture> Scaled(int x, int y, int w, int h, int toWidth, int toHeight);
 
 private:
-    Texture() = default;
+    Texture();
     void ReleaseUpload();
     enum : uint8_t { kAllOpaque = 1, kAllHard = 2 };
     uint8_t AlphaOf(int x, int y, int w, int h);
@@ -81,6 +83,7 @@ private:
     std::vector<ScaledKey> askedOnce_;
     int width_ = 0, height_ = 0;
     std::string name_;
+    uint64_t id_ = 0;
 };
 
 }  // namespace engine

@@ -152,6 +152,8 @@ Config Config::ForGame() {
         {"ads", "rewarded", ConfigType::Text, false, ""},
         {"privacy", "opt_out_url", ConfigType::Url, true, "https://castlerun.example/privacy-opt-out"},
         {"display", "fullscreen", ConfigType::Bool, false, "false"},
+        {"touch", "large", ConfigType::Bool, false, "false"},
+        {"touch", "left_handed", ConfigType::Bool, false, "false"},
         {"keys", "jump", ConfigType::Keys, false, ""},
         {"keys", "run", ConfigType::Keys, false, ""},
         {"keys", "fire", ConfigType::Keys, false, ""},

@@ -12,8 +12,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/BitmapFont.h"
+#include "platform/render/FrameKey.h"
 #include "platform/render/SoftwareStretch.h"
 #include "platform/render/SoftwareTarget.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIDraw.h"
 
@@ -193,6 +195,13 @@ void UIPanel::AddOpaqueCover(const UIDrawContext& ctx, Color tint, DrawnArea& co
     cover.AddInside(p.x, p.y, p.x + p.w, p.y + p.h);
 }
 
+void UIPanel::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(sprite);
+    key.Add(borderLeft), key.Add(borderBottom), key.Add(borderRight), key.Add(borderTop);
+}
+
 // ---- image ----
 
 void UIImage::SetNativeSize() {
@@ -249,6 +258,13 @@ void UIImage::Draw(const UIDrawContext& ctx, Color tint) {
     DrawSpriteRegion(ctx, sprite, src, r, c);
 }
 
+void UIImage::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(sprite), key.Add(preserveAspect);
+    key.Add(static_cast<int>(fillMethod)), key.Add(fillAmount), key.Add(fillOrigin);
+}
+
 // ---- text ----
 
 struct UIText::Cache {
@@ -295,10 +311,10 @@ std::shared_ptr<Texture> Outlined(SDL_Surface* glyphs, uint32_t fill, uint32_t e
 }
 }  // namespace
 
-void UIText::Draw(const UIDrawContext& ctx, Color tint) {
+bool UIText::Prepare(float scale) {
     RectTransform* rt = rectTransform();
-    if (!rt || text.empty()) return;
-    int pixelSize = static_cast<int>(std::lround(fontSize * ctx.scale));
+    if (!rt || text.empty()) return false;
+    int pixelSize = static_cast<int>(std::lround(fontSize * scale));
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize > 512) pixelSize = 512;
     std::string font = fontPath.empty() ? DefaultFontPath() : fontPath;
@@ -317,18 +333,39 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         }
         if (!k.texture) {
             k.fallback = true;
-            int scale = std::max(1, static_cast<int>(std::lround(pixelSize / 9.0)));
-            k.texture = BitmapFont::Render(text, scale);
+            int bitmapScale = std::max(1, static_cast<int>(std::lround(pixelSize / 9.0)));
+            k.texture = BitmapFont::Render(text, bitmapScale);
         }
     }
     fallback_ = k.fallback;
-    if (!k.texture) return;
-    Rect r = rt->CanvasRect();
-    float w = k.texture->width() / ctx.scale, h = k.texture->height() / ctx.scale;
+    return k.texture != nullptr;
+}
+
+Rect UIText::Placed(float scale) const {
+    Rect r = rectTransform()->CanvasRect();
+    const Texture& t = *cache_->texture;
+    float w = t.width() / scale, h = t.height() / scale;
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.xMax() - w;
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+    return {x, y, w, h};
+}
+
+Rect UIText::DrawnRect() {
+    RectTransform* rt = rectTransform();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    if (!Prepare(scale)) return {0, 0, 0, 0};
+    return Placed(scale);
+}
+
+void UIText::Draw(const UIDrawContext& ctx, Color tint) {
+    if (!Prepare(ctx.scale)) return;
+    Cache& k = *cache_;
+    const int pixelSize = k.pixelSize;
+    const Rect placed = Placed(ctx.scale);
+    const float x = placed.x, y = placed.y, h = placed.height;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
     // Whole-pixel size keeps the glyphs sharp.
@@ -354,7 +391,9 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         copy(*k.texture, cr, cg, cb, ca, 0, 0);
         return;
     }
-    const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 16.0f)));
+    // A ring a twelfth of the text's size: two pixels at the HUD's size on a phone (23 px), so the
+    // digits keep their edge over a light cloud as over a dark wall.
+    const int by = static_cast<int>(std::max(1.0f, std::round(pixelSize / 12.0f)));
     const Uint8 er = ColorByte(o.r), eg = ColorByte(o.g), eb = ColorByte(o.b), ea = ColorByte(o.a);
     // Composed once, the ring gives the pixels of the nine blends only where every layer covers
     // whole or not at all: soft glyph edges (most sizes in a window of another size) and a
@@ -377,6 +416,13 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         copy(*k.outlined, 255, 255, 255, 255, static_cast<float>(-by), static_cast<float>(-by));
     else
         copy(*k.texture, cr, cg, cb, ca, 0, 0);  // out of memory: the text without its ring
+}
+
+void UIText::AddToKey(Color tint, FrameKey& key) const {
+    RectTransform* rt = rectTransform();
+    if (!rt) return;
+    key.Add(rt->CanvasRect()), key.Add(Mul(color, tint)), key.Add(Mul(outline, tint));
+    key.Add(text), key.Add(fontSize), key.Add(static_cast<int>(alignment)), key.Add(fontPath);
 }
 
 }  // namespace engine

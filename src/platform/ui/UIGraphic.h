@@ -13,6 +13,7 @@ namespace engine {
 
 struct UIDrawContext;
 class DrawnArea;
+class FrameKey;
 class RectTransform;
 
 class UIGraphic : public Component {
@@ -25,6 +26,8 @@ public:
     virtual void Draw(const UIDrawContext& context, Color tint) = 0;
     // Adds to `cover` the view pixels this graphic will paint over with solid colour this frame.
     virtual void AddOpaqueCover(const UIDrawContext&, Color, DrawnArea&) const {}
+    // Adds to `key` everything Draw's pixels depend on (with this tint), so an unchanged frame is kept.
+    virtual void AddToKey(Color tint, FrameKey& key) const = 0;
 };
 
 class UIPanel : public UIGraphic {
@@ -35,6 +38,7 @@ public:
     UIPanel& Border(float all) { borderLeft = borderBottom = borderRight = borderTop = all; return *this; }
     void Draw(const UIDrawContext& context, Color tint) override;
     void AddOpaqueCover(const UIDrawContext& context, Color tint, DrawnArea& cover) const override;
+    void AddToKey(Color tint, FrameKey& key) const override;
 };
 
 enum class FillMethod { None, Horizontal, Vertical };
@@ -48,6 +52,7 @@ public:
     int fillOrigin = 0;    // 0: from the left / bottom, 1: from the right / top
     void SetNativeSize();  // size = sprite pixels
     void Draw(const UIDrawContext& context, Color tint) override;
+    void AddToKey(Color tint, FrameKey& key) const override;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
@@ -64,10 +69,15 @@ public:
     // the text reads on any background.
     Color outline{0, 0, 0, 0};
     void Draw(const UIDrawContext& context, Color tint) override;
+    void AddToKey(Color tint, FrameKey& key) const override;
     // True once a draw had to fall back to the built-in bitmap font.
     bool usedFallbackFont() const { return fallback_; }
+    // Where the glyphs land, in canvas units at the canvas's present scale (empty without text).
+    Rect DrawnRect();
 
 private:
+    bool Prepare(float scale);       // the glyphs at this scale, made once per text and size
+    Rect Placed(float scale) const;  // after Prepare: the glyphs' rectangle by the alignment
     struct Cache;
     std::shared_ptr<Cache> cache_;
     bool fallback_ = false;

@@ -1,6 +1,7 @@
 #include "platform/web/Browser.h"
 
 #ifdef __EMSCRIPTEN__
+#include <SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -91,6 +92,31 @@ bool IsFullscreen() {
     return EM_ASM_INT({ return (document.fullscreenElement || document.webkitFullscreenElement) ? 1 : 0; }) != 0;
 }
 
+void ShowNotice(const std::string& text) {
+    EM_ASM({ if (Module.onNotice) Module.onNotice(UTF8ToString($0)); }, text.c_str());
+}
+
+namespace {
+std::function<bool()> backHandler;
+}
+
+void SetBackHandler(std::function<bool()> staysInGame) { backHandler = std::move(staysInGame); }
+
+// Called by the page on the back gesture; 1: the game took it (as an Escape key, down and up).
+extern "C" EMSCRIPTEN_KEEPALIVE int castle_browser_back() {
+    if (!backHandler || !backHandler()) return 0;
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    event.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&event);
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    SDL_PushEvent(&event);
+    return 1;
+}
+
 #else
 
 void ShareSavedProgress() {}
@@ -100,6 +126,8 @@ void UnlockAudioOnFirstTouch() {}
 bool OpenInNewTab(const std::string&) { return false; }
 void RequestFullscreen(bool) {}
 bool IsFullscreen() { return false; }
+void ShowNotice(const std::string&) {}
+void SetBackHandler(std::function<bool()>) {}
 
 #endif
 

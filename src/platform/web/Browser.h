@@ -4,6 +4,7 @@
 //
 //   engine::browser::ShareSavedProgress();   // once the store is open
 //   engine::browser::FlushSavedFiles();      // after writing saved progress
+#include <functional>
 #include <string>
 
 namespace engine::browser {
@@ -32,5 +33,13 @@ bool OpenInNewTab(const std::string& url);
 // only shortly after a tap or a key press; IsFullscreen tells what it did.
 void RequestFullscreen(bool on);
 bool IsFullscreen();
+
+// Shows a short line over the game for a few seconds (a terminal has the log line instead).
+void ShowNotice(const std::string& text);
+
+// The phone's back gesture or button: `staysInGame` answers whether the game has a use for it
+// now; if so, the game gets an Escape key press, else the page goes back to where the player came
+// from. Without a handler (or outside a browser) back leaves the page. Cleared with nullptr.
+void SetBackHandler(std::function<bool()> staysInGame);
 
 }  // namespace engine::browser

@@ -6,11 +6,12 @@
   var SAVED = '/libsdl';
 
   // index.html?level=1&frames=600&input=script.txt: a few of the game's flags, for tests and demos.
+  // A level from the address opens only if the player has unlocked it (else home, with a notice).
   var args = Module['arguments'] = Module['arguments'] || [];
   var query = new URLSearchParams(location.search);
-  ['level', 'seed', 'frames'].forEach(function (name) {
-    var value = query.get(name);
-    if (value !== null && /^[0-9]{1,9}$/.test(value)) args.push('--' + name, value);
+  [['level', '--open-level'], ['seed', '--seed'], ['frames', '--frames']].forEach(function (flag) {
+    var value = query.get(flag[0]);
+    if (value !== null && /^[0-9]{1,9}$/.test(value)) args.push(flag[1], value);
   });
   if (query.has('fps')) args.push('--fps');
   // An input script from this site only.
@@ -156,7 +157,11 @@
   Module['postMainLoop'] = function () {
     if (soundWaits) resumeSound();
     var now = performance.now();
-    if (!frames.first) frames.first = now;
+    if (!frames.first) {
+      frames.first = now;
+      performance.mark('first-frame');
+      if (Module['onFirstFrame']) Module['onFirstFrame']();
+    }
     frames.count++;
     frames.work.push(now - frameStart);
     frames.ends.push(now);
