@@ -278,6 +278,7 @@ protected:
     // largest slide along the platform and the largest gap between his feet and its top.
     struct Ride {
         float slide = 0, gap = 0;
+        float farthest = 0;  // from where the platform was when he stepped on
         int airborneFrames = 0;
     };
     Ride RideOn(GameObject& platform, float seconds) {
@@ -287,12 +288,14 @@ protected:
         Frames(15);
         Ride ride;
         float offset = At().x - platform.transform().position().x;
+        const Vector3 start = platform.transform().position();
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) {
             Frames(1);
             if (!platform.activeInHierarchy()) break;
             r = box->Bounds();
             ride.slide = std::max(ride.slide, std::fabs(At().x - platform.transform().position().x - offset));
             ride.gap = std::max(ride.gap, std::fabs(Feet() - r.yMax()));
+            ride.farthest = std::max(ride.farthest, Vector3::Distance(platform.transform().position(), start));
             if (!motor->State().IsGrounded) ++ride.airborneFrames;
         }
         return ride;
@@ -318,7 +321,7 @@ TEST_F(Riding, EveryPlatformKindCarriesItsRiderWithoutSlidingOrBouncing) {
         Vector3 view = camera->transform().position();
         camera->JumpCamera({start.x, view.y, view.z});
         Ride ride = RideOn(*platform, falling ? 1 : 8);  // the falling one reaches the floor after 1.3 s
-        EXPECT_GT(Vector3::Distance(platform->transform().position(), start) + (falling ? 0 : 1), 1.0f);
+        EXPECT_GT(ride.farthest, 1.0f) << "carried somewhere";
         EXPECT_LT(ride.slide, 0.01f);
         EXPECT_LT(ride.gap, 0.01f);
         EXPECT_EQ(ride.airborneFrames, 0);
@@ -407,6 +410,48 @@ TEST_P(LiftTest, ARiderLiftedUnderSomethingSolidStopsBelowItAndOpenSkyLetsHimRid
 INSTANTIATE_TEST_SUITE_P(Cases, LiftTest,
                          ::testing::Values(LiftCase{"OpenSky", ""}, LiftCase{"UnderACeiling", "physics"},
                                            LiftCase{"UnderABonusBlock", "bonus_blocks"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A platform in a pit whose left edge is at x = 8, its top level with the ground (y -14) where it
+// is placed; the player waits on the ground left of the pit.
+struct StepOnCase {
+    const char* name;
+    const char* group;
+    int pitWidth;  // the platform (3 wide) and its travel
+};
+
+class StepOnTest : public Riding, public ::testing::WithParamInterface<StepOnCase> {};
+
+// The platform has been away and is back at rest where it was placed: the player walks on.
+TEST_P(StepOnTest, APlatformBackAtRestLevelWithTheGroundIsWalkedOnto) {
+    const StepOnCase& c = GetParam();
+    game_test::TestMap map(40);
+    map.Rect("physics", 0, 14, 8, 4).Rect("physics", 8 + c.pitWidth, 14, 40 - 8 - c.pitWidth, 4).Point("player", 5, 13);
+    map.Point(c.group, 9, 14);
+    Play(1, map.Text());
+    camera->FollowsPlayer = false;
+    auto* path = engine.scene().FindComponent<PathMovement>();
+    ASSERT_NE(path, nullptr);
+    GameObject& platform = path->gameObject();
+    const Vector3 home = platform.transform().position();
+    ASSERT_TRUE(FramesUntil([&] { return Vector3::Distance(platform.transform().position(), home) > 1; }, 600));
+    ASSERT_TRUE(FramesUntil([&] { return path->_waiting > 0 && Vector3::Distance(platform.transform().position(), home) < 0.5f; }, 1200));
+    Walk(1);
+    FramesUntil([&] { return At().x > 9.5f || Feet() < -14.2f; }, 120);  // onto the platform's middle, or down
+    Walk(0);
+    Frames(6);
+    EXPECT_TRUE(motor->State().IsGrounded);
+    EXPECT_EQ(motor->StandingOn(), &platform);
+    EXPECT_NEAR(Feet(), -14, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StepOnTest,
+                         ::testing::Values(StepOnCase{"Lift", "platform_vertical", 3},
+                                           StepOnCase{"Ferry", "platform_horizontal", 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,19 +1,25 @@
-// The play scene on screens of every shape: the map's whole height in view, a HUD that reads, touch
+// The game on screens of every shape: the map's whole height in view, a HUD that reads, touch
 // buttons off the action (under the main ground sideways, in the band below the picture upright),
-// and a camera that shows what lies ahead of a running player.
+// a camera that shows what lies ahead of a running player, and every screen and dialog with
+// buttons a thumb can press and text that reads.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "content/HomeScene.h"
 #include "game_fixture.h"
 #include "program_run.h"
+#include "screens_fixture.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/input/TouchControls.h"
 #include "platform/input/VirtualInput.h"
 #include "platform/motor/CharacterMotor.h"
@@ -21,8 +27,16 @@
 #include "platform/render/Screen.h"
 #include "platform/settings/Config.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIGraphic.h"
 #include "player/CameraController.h"
+#include "ui/HomeManager.h"
+#include "ui/OptionsPanel.h"
+#include "ui/PrivacyController.h"
 #include "ui/TouchButtons.h"
+#include "ui/UIManager.h"
 
 using namespace engine;
 
@@ -145,6 +159,145 @@ TEST_F(TouchChoiceTest, TouchButtonsFollowTheChoiceInTheConfig) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenLayoutTest, ::testing::ValuesIn(kScreens));
+
+// ---- every screen, at every shape ----
+
+bool Under(const GameObject& o, const GameObject& ancestor) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+Rect ToPixels(const Rect& r, float scale) { return {r.x * scale, r.y * scale, r.width * scale, r.height * scale}; }
+
+// What a player meets on the screen open now, whose texts are under `root`: the buttons that can be
+// pressed lie on the screen, apart, and (where a thumb presses them) at least 9 mm a side on a
+// 6-inch phone of this shape; the texts lie on the screen, clear of the buttons they are not part
+// of, and at least 2 mm tall (the least body text phone makers advise is about 1.9 mm).
+// Buttons under `keyboardOnly` are shown only without a touch screen: they need no thumb's size.
+void ExpectUsable(Engine& engine, const ScreenCase& c, const GameObject& root, const GameObject* keyboardOnly = nullptr) {
+    const float perMillimetre = c.w / MillimetresWide(c.w, c.h), slack = 0.5f;
+    std::vector<UIButton*> buttons = engine.GetSystem<EventSystem>().PressableButtons();
+    ASSERT_FALSE(buttons.empty());
+    std::vector<Rect> placed;
+    for (UIButton* b : buttons) {
+        SCOPED_TRACE(b->gameObject().name);
+        Rect r = b->GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_GE(r.x, -slack);
+        EXPECT_GE(r.y, -slack);
+        EXPECT_LE(r.xMax(), c.w + slack);
+        EXPECT_LE(r.yMax(), c.h + slack);
+        if (!keyboardOnly || !Under(b->gameObject(), *keyboardOnly)) {
+            EXPECT_GE(std::min(r.width, r.height) / perMillimetre, 9) << "smaller than a thumb";
+        }
+        for (const Rect& o : placed) EXPECT_FALSE(r.Overlaps(o)) << "overlaps another button";
+        placed.push_back(r);
+    }
+    for (UIText* text : root.GetComponentsInChildren<UIText>()) {
+        if (!text->enabled() || text->text.empty()) continue;
+        SCOPED_TRACE(text->gameObject().name + " \"" + text->text + "\"");
+        float scale = text->rectTransform()->canvas()->ScaleFactor();
+        Rect r = ToPixels(text->DrawnRect(), scale);
+        EXPECT_GE(r.x, -slack);
+        EXPECT_GE(r.y, -slack);
+        EXPECT_LE(r.xMax(), c.w + slack);
+        EXPECT_LE(r.yMax(), c.h + slack);
+        EXPECT_GE(text->fontSize * scale / perMillimetre, 2) << "too small to read";
+        for (UIButton* b : buttons)
+            if (!Under(text->gameObject(), b->gameObject())) {
+                EXPECT_FALSE(r.Overlaps(b->GetComponent<RectTransform>()->ScreenRect()))
+                    << "under the button " << b->gameObject().name;
+            }
+    }
+}
+
+class HomeScreensTest : public ::testing::TestWithParam<ScreenCase> {};
+
+TEST_P(HomeScreensTest, EveryScreenTakesAThumbAndReads) {
+    const ScreenCase& c = GetParam();
+    for (bool touchScreen : {true, false}) {
+        SCOPED_TRACE(touchScreen ? "touch screen" : "keyboard");
+        ScreenSettings settings;
+        Engine engine;
+        engine.RegisterScene("Home", [](Scene& s) { game::content::BuildHomeScene(s); });
+        engine.RegisterScene("Game", [](Scene&) {});
+        ScreenSize size(c.w, c.h);
+        ASSERT_TRUE(engine.LoadSceneNow("Home"));
+        if (touchScreen) engine.GetSystem<VirtualInput>().touch().Show();
+        engine.Step(1.0 / 60);
+        game::HomeManager* home = game::HomeManager::Current();
+        ASSERT_NE(home, nullptr);
+        auto* privacy = home->GetComponent<game::PrivacyController>();
+        auto panels = home->gameObject().GetComponentsInChildren<game::OptionsPanel>(true);
+        ASSERT_TRUE(privacy && panels.size() == 1);
+        game::OptionsPanel* options = panels.front();
+        {
+            SCOPED_TRACE("privacy");
+            ExpectUsable(engine, c, *privacy->privacyDialog);
+        }
+        ASSERT_TRUE(TapButton(engine, "Agree"));
+        {
+            SCOPED_TRACE("home");
+            ExpectUsable(engine, c, home->gameObject());
+        }
+        ASSERT_TRUE(TapButton(engine, "Play"));
+        {
+            SCOPED_TRACE("level page");
+            ExpectUsable(engine, c, *home->levelPanel);
+        }
+        ASSERT_TRUE(TapButton(engine, "Back"));
+        ASSERT_TRUE(TapButton(engine, "Options"));
+        {
+            SCOPED_TRACE("options");
+            ExpectUsable(engine, c, options->gameObject(), options->keyboardRows.front().get());
+        }
+        ASSERT_TRUE(TapButton(engine, "Back"));
+        ASSERT_TRUE(TapButton(engine, "Quit"));
+        {
+            SCOPED_TRACE("quit question");
+            ExpectUsable(engine, c, *home->quitDialog);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, HomeScreensTest, ::testing::ValuesIn(kScreens));
+
+class PlayDialogsTest : public game_test::GameWorld, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(PlayDialogsTest, EveryDialogTakesAThumbAndReads) {
+    const ScreenCase& c = GetParam();
+    ScreenSize size(c.w, c.h);
+    Play(game_test::TestMap(60).Ground().Text());
+    Frames(40);  // the intro opens
+    game::UIManager* hud = game::UIManager::Current();
+    ASSERT_NE(hud, nullptr);
+    {
+        SCOPED_TRACE("playing");
+        ExpectUsable(engine, c, hud->gameObject());
+    }
+    struct Open {
+        const char* what;
+        std::function<void()> show;
+        engine::Ref<GameObject> game::UIManager::*panel;
+    };
+    const Open dialogs[] = {
+        {"pause", [hud] { hud->Pause(); }, &game::UIManager::pausePanel},
+        {"continue offer", [hud] { hud->ShowRetrieve(); }, &game::UIManager::retrievePanel},
+        {"game over", [hud] { hud->ShowGameOver(); }, &game::UIManager::gameOverPanel},
+        {"level clear", [hud] { hud->LevelClear(); }, &game::UIManager::levelClearPanel},
+    };
+    for (const Open& open : dialogs) {
+        SCOPED_TRACE(open.what);
+        open.show();
+        Frames(70);  // the level clear shows after a second
+        GameObject* panel = (hud->*open.panel).get();
+        ASSERT_TRUE(panel && panel->activeInHierarchy());
+        ExpectUsable(engine, c, *panel);
+        panel->SetActive(false);
+        hud->Resume();  // time runs again and the shade goes
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayDialogsTest, ::testing::ValuesIn(kScreens));
 
 // A steady run on flat ground: the view runs ahead of the character (he ends up at most 45 % of
 // the width from its left edge), never back, and without a jolt.

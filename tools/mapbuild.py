@@ -358,6 +358,10 @@ def build_tmx(drawing, encoding="csv"):
 
 # ----------------------------------------------------------------------------------------------- lint
 
+# The lint's jump: straight up by JUMP_UP cells (TRAMPOLINE_UP from a trampoline), at most JUMP_FAR
+# cells sideways at that height, then straight down. Narrower than the player's own jump (feet about
+# 4 cells up; on level ground about 7.5 cells across walking and 15 running), so that a level it
+# passes needs no tight jumps.
 JUMP_UP, JUMP_FAR, TRAMPOLINE_UP = 4, 5, 9
 
 # How each platform kind travels, as its template in the game moves it: the points of its path in cells
@@ -419,7 +423,7 @@ def under_the_hud(lv):
 
 
 def lint(drawing):
-    """Walks the level from the player start with a coarse jump model (about 4 cells up, 5 across) and
+    """Walks the level from the player start with a coarse jump model (up to 4 cells, then 5 across) and
     returns a list of problems: no start, no finish, or a finish that cannot be reached; and what lies
     under the HUD."""
     lv = Level(drawing)

@@ -18,6 +18,7 @@ void InstallGameTables() {
         {"Enemies", layers::Enemies},
         {"EnemyProjectiles", layers::EnemyProjectiles},
         {"MovingPlatforms", layers::MovingPlatforms},
+        {"EnemyWalls", layers::EnemyWalls},
     });
 
     engine::InputTable input;

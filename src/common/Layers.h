@@ -10,5 +10,6 @@ constexpr int MovingOneWayPlatforms = 11;
 constexpr int Enemies = 12;
 constexpr int EnemyProjectiles = 13;
 constexpr int MovingPlatforms = 14;
+constexpr int EnemyWalls = 15;            // what turns enemies and nothing else: the enemy walls' core
 
 }  // namespace game::layers

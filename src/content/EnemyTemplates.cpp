@@ -236,7 +236,11 @@ engine::Template Enemy(const char* field, std::string art, Body body, std::initi
             effects->vanish = engine::AudioClip::Load("enemyVanishSfx");
             effects->vanishEffect = VanishEffect();
         }
-        if (body.grounded) o.AddComponent<engine::CharacterMotor>();
+        if (body.grounded) {
+            // Walkers, hoppers and shells turn at the level's enemy walls, which the player passes.
+            auto* motor = o.AddComponent<engine::CharacterMotor>();
+            motor->PlatformMask = motor->PlatformMask | engine::LayerMask::Bit(game::layers::EnemyWalls);
+        }
         o.AddComponent<SwitchOffBelowLevel>();  // knocked out, or a shell dashed off a ledge
         o.AddComponent<engine::BoxCollider2D>(body.size)->isTrigger = true;
         o.AddComponent<engine::SpriteRenderer>()->sortingOrder = kEnemyOrder;

@@ -59,10 +59,17 @@ void BuildLevelPanel(engine::GameObject* canvas, HomeManager* home) {
         panel->_itemList.emplace_back(item);
     }
     panel->maxPanelIndex = LastPageIndex(scene.engine());
-    Button(root, "PrevPage", "btn_back", {-240, 60}, [panel] { panel->PrePanel(); }, {80, 80}, {0.5f, 0});
+    // The page arrows flank the grid sideways and sit under it upright, where the width runs out.
+    const engine::Vector2 middle{0.5f, 0.5f};
+    const float pageRow = -(kRows / 2.0f) * kCell - 10 - 80;
+    Button(root, "PrevPage", "btn_back", {-440, -10}, [panel] { panel->PrePanel(); })
+        .gameObject().GetComponent<engine::RectTransform>()->Upright(middle, {-200, pageRow});
     panel->pageText = Label(root, "Page", "1/1", 40, {0, 60}, {200, 56}, {0.5f, 0}, false);
-    Button(root, "NextPage", "btn_next", {240, 60}, [panel] { panel->NextPanel(); }, {80, 80}, {0.5f, 0});
-    Button(root, "Back", "btn_home", {90, 70}, [home] { home->BackToHome(); }, {96, 96}, {0, 0}).cancel = true;
+    panel->pageText->gameObject().GetComponent<engine::RectTransform>()->Upright(middle, {0, pageRow});
+    Button(root, "NextPage", "btn_next", {440, -10}, [panel] { panel->NextPanel(); })
+        .gameObject().GetComponent<engine::RectTransform>()->Upright(middle, {200, pageRow});
+    Button(root, "Back", "btn_home", {90, 70}, [home] { home->BackToHome(); }, {kThumb, kThumb}, {0, 0}).cancel =
+        true;
     engine::UIText* loading = Label(root, "Loading", "LOADING...", 56, {0, 0}, {600, 80}, {0.5f, 0.5f}, false);
     loading->gameObject().SetActive(false);
     panel->loading = &loading->gameObject();
@@ -82,33 +89,45 @@ OptionsPanel* BuildOptions(engine::GameObject* canvas) {
         o->AddComponent<engine::RectTransform>()->Stretch();
         return o;
     };
-    auto row = [&](engine::GameObject* parent, int i, const std::string& title, const std::string& button,
-                   std::function<void()> onClick) {
-        float y = -150 - 80.0f * i;
-        Label(parent, title + "Label", title, 36, {-300, y}, {300, 56}, {0.5f, 1}, false)->alignment =
-            engine::TextAnchor::MiddleLeft;
-        engine::UIText* value = Label(parent, title + "Value", "", 36, {80, y}, {360, 56}, {0.5f, 1}, false);
+    // A row fits 680 of the 720 units upright: the name, what it is now and the button that changes
+    // it. Touch rows take a thumb's button; the key rows, for a keyboard and a mouse, are closer
+    // together, with short names and long values ("Left Shift, X, J").
+    auto row = [&](engine::GameObject* parent, float y, const std::string& title, const std::string& button,
+                   float buttonSize, std::function<void()> onClick) {
+        const float left = -340, valueEnd = 230, labelWidth = buttonSize < kThumb ? 180 : 320;
+        Label(parent, title + "Label", title, 36, {left + labelWidth / 2, y}, {labelWidth, 56}, {0.5f, 1}, false)
+            ->alignment = engine::TextAnchor::MiddleLeft;
+        const float valueStart = left + labelWidth + 10;
+        engine::UIText* value = Label(parent, title + "Value", "", 36, {(valueStart + valueEnd) / 2, y},
+                                      {valueEnd - valueStart, 56}, {0.5f, 1}, false);
         value->alignment = engine::TextAnchor::MiddleLeft;
-        Button(parent, button, "btn_next", {330, y}, std::move(onClick), {68, 68}, {0.5f, 1});
+        Button(parent, button, "btn_next", {290, y}, std::move(onClick), {buttonSize, buttonSize}, {0.5f, 1});
         return value;
     };
-    options->fullscreenText = row(root, 0, "FULLSCREEN", "Fullscreen", [options] { options->ToggleFullscreen(); });
+    const float firstRow = -170, touchRowStep = 120, keyRowStep = 76, firstKeyRow = firstRow - 92;
+    options->fullscreenText =
+        row(root, firstRow, "FULLSCREEN", "Fullscreen", kThumb, [options] { options->ToggleFullscreen(); });
     engine::GameObject* keys = group("KeyboardRows");
-    int i = 1;
+    float y = firstKeyRow;
     for (const char* button : OptionsPanel::kButtons) {
         std::string name = button, title;
         for (char c : name) title += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        options->keyTexts[name] = row(keys, i++, title, "Key" + name, [options, name] { options->ChangeKey(name); });
+        options->keyTexts[name] = row(keys, y, title, "Key" + name, 68, [options, name] { options->ChangeKey(name); });
+        y -= keyRowStep;
     }
-    options->noticeText = Label(keys, "Notice", "", 32, {0, -150 - 80.0f * i}, {900, 56}, {0.5f, 1}, false);
-    Button(keys, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {96, 96}, {1, 0});
+    options->noticeText = Label(keys, "Notice", "", 32, {0, y}, {700, 56}, {0.5f, 1}, false);
+    Button(keys, "DefaultKeys", "btn_replay", {-90, 70}, [options] { options->DefaultKeys(); }, {kThumb, kThumb},
+           {1, 0});
     engine::GameObject* touch = group("TouchRows");
-    options->soundText = row(touch, 1, "SOUND", "SoundOption", [options] { options->ToggleSound(); });
-    options->touchSizeText = row(touch, 2, "BUTTONS", "ButtonSize", [options] { options->ToggleTouchSize(); });
-    options->leftHandedText = row(touch, 3, "LEFT-HANDED", "LeftHanded", [options] { options->ToggleLeftHanded(); });
+    options->soundText = row(touch, firstRow - touchRowStep, "SOUND", "SoundOption", kThumb,
+                             [options] { options->ToggleSound(); });
+    options->touchSizeText = row(touch, firstRow - 2 * touchRowStep, "BUTTONS", "ButtonSize", kThumb,
+                                 [options] { options->ToggleTouchSize(); });
+    options->leftHandedText = row(touch, firstRow - 3 * touchRowStep, "LEFT-HANDED", "LeftHanded", kThumb,
+                                  [options] { options->ToggleLeftHanded(); });
     options->keyboardRows.emplace_back(keys);
     options->touchRows.emplace_back(touch);
-    Button(root, "Back", "btn_home", {90, 70}, [options] { options->Hide(); }, {96, 96}, {0, 0}).cancel = true;
+    Button(root, "Back", "btn_home", {90, 70}, [options] { options->Hide(); }, {kThumb, kThumb}, {0, 0}).cancel = true;
     root->SetActive(false);
     return options;
 }
@@ -118,9 +137,10 @@ void BuildQuitQuestion(engine::GameObject* canvas, HomeManager* home) {
     engine::GameObject* mask = Mask(canvas, "QuitQuestion");
     engine::GameObject* dialog = Dialog(mask, "QuitDialog", "QUIT THE GAME?", {600, 340});
     dialog->SetActive(true);
-    Button(dialog, "QuitNo", "btn_back", {-130, 110}, [home] { home->CancelQuit(); }, {88, 88}, {0.5f, 0}).cancel = true;
+    Button(dialog, "QuitNo", "btn_back", {-130, 120}, [home] { home->CancelQuit(); }, {kThumb, kThumb}, {0.5f, 0})
+        .cancel = true;
     Label(dialog, "QuitNoLabel", "NO", 26, {-130, 46}, {200, 36}, {0.5f, 0});
-    Button(dialog, "QuitYes", "btn_close", {130, 110}, [home] { home->QuitGame(); }, {88, 88}, {0.5f, 0});
+    Button(dialog, "QuitYes", "btn_close", {130, 120}, [home] { home->QuitGame(); }, {kThumb, kThumb}, {0.5f, 0});
     Label(dialog, "QuitYesLabel", "YES", 26, {130, 46}, {200, 36}, {0.5f, 0});
     mask->SetActive(false);
     home->quitDialog = mask;
@@ -129,15 +149,18 @@ void BuildQuitQuestion(engine::GameObject* canvas, HomeManager* home) {
 void BuildPrivacy(engine::GameObject* canvas) {
     auto* privacy = canvas->AddComponent<PrivacyController>();
     engine::GameObject* mask = Mask(canvas, "Privacy");
-    engine::GameObject* dialog = Dialog(mask, "PrivacyDialog", "PRIVACY", {760, 440});
+    engine::GameObject* dialog = Dialog(mask, "PrivacyDialog", "PRIVACY", {680, 480});
     dialog->SetActive(true);
-    const char* lines[] = {"The game may count which levels are played,", "to make them better. Nothing else is kept.",
-                           "The opt-out page tells how to switch it off."};
-    for (int i = 0; i < 3; ++i)
-        Label(dialog, "Line" + std::to_string(i + 1), lines[i], 28, {0, -130 - 40.0f * i}, {700, 40}, {0.5f, 1});
-    Button(dialog, "OptOut", "btn_next", {-160, 110}, [privacy] { privacy->OpenPrivacyPage(); }, {88, 88}, {0.5f, 0});
+    // Short lines: they fit the dialog upright too.
+    const char* lines[] = {"The game may count which levels", "are played, to make them better.",
+                           "Nothing else is kept. The opt-out", "page tells how to switch it off."};
+    for (int i = 0; i < 4; ++i)
+        Label(dialog, "Line" + std::to_string(i + 1), lines[i], 28, {0, -120 - 40.0f * i}, {640, 40}, {0.5f, 1});
+    Button(dialog, "OptOut", "btn_next", {-160, 120}, [privacy] { privacy->OpenPrivacyPage(); }, {kThumb, kThumb},
+           {0.5f, 0});
     Label(dialog, "OptOutLabel", "OPT OUT", 26, {-160, 46}, {200, 36}, {0.5f, 0});
-    Button(dialog, "Agree", "btn_play", {160, 110}, [privacy] { privacy->AgreeAgreement(); }, {88, 88}, {0.5f, 0});
+    Button(dialog, "Agree", "btn_play", {160, 120}, [privacy] { privacy->AgreeAgreement(); }, {kThumb, kThumb},
+           {0.5f, 0});
     Label(dialog, "AgreeLabel", "AGREE", 26, {160, 46}, {200, 36}, {0.5f, 0});
     mask->SetActive(true);
     privacy->privacyDialog = mask;
@@ -157,17 +180,18 @@ void BuildHomeScene(engine::Scene& scene) {
     picture->raycastTarget = false;
     if (auto texture = engine::Texture::Load(scene.engine().resources().Path("backgrounds/bg_forest_far.png")))
         picture->sprite = engine::Sprite::FromTexture(texture);
-    Picture(canvas, "Logo", "logo", {0, -170}, {720, 150}, {0.5f, 1});
+    Picture(canvas, "Logo", "logo", {0, -170}, {680, 142}, {0.5f, 1});
 
     Button(canvas, "Play", "btn_play", {0, -30}, [home] { home->ShowLevelPanel(); }, {150, 150});
     engine::UIButton& sound = Button(canvas, "Sound", "btn_sound_on", {90, 80}, [home] { home->ToggleSound(); },
-                                     {96, 96}, {0, 0});
+                                     {kThumb, kThumb}, {0, 0});
     home->soundImage = sound.gameObject().GetComponent<engine::UIImage>();
     home->soundOn = UiFrame("btn_sound_on");
     home->soundOff = UiFrame("btn_sound_off");
-    home->soundText = Label(canvas, "SoundText", "ON", 36, {190, 80}, {100, 48}, {0, 0}, false);
-    engine::UIButton& optionsButton = Button(canvas, "Options", "btn_options", {330, 80}, nullptr, {96, 96}, {0, 0});
-    Button(canvas, "Quit", "btn_close", {-90, 80}, [home] { home->AskQuit(); }, {96, 96}, {1, 0});
+    home->soundText = Label(canvas, "SoundText", "ON", 36, {200, 80}, {100, 48}, {0, 0}, false);
+    engine::UIButton& optionsButton =
+        Button(canvas, "Options", "btn_options", {340, 80}, nullptr, {kThumb, kThumb}, {0, 0});
+    Button(canvas, "Quit", "btn_close", {-90, 80}, [home] { home->AskQuit(); }, {kThumb, kThumb}, {1, 0});
 
     // Later objects draw over earlier ones: the panels cover the home buttons, the privacy dialog everything.
     BuildLevelPanel(canvas, home);

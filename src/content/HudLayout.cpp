@@ -41,9 +41,8 @@ const engine::Vector2 kRowLeft{-150, -300}, kRowMiddle{0, -300}, kRowRight{150, 
 static engine::GameObject* BuildEndPanel(engine::GameObject* mask, UIManager* hud);
 
 void BuildHud(engine::Scene& scene) {
-    engine::GameObject* canvas = ScreenCanvas(scene, "HUD", kHudOrder);
     // Laid out to fit 720 units wide, so it keeps its size on a phone held upright.
-    canvas->GetComponent<engine::Canvas>()->turnInPortrait = true;
+    engine::GameObject* canvas = ScreenCanvas(scene, "HUD", kHudOrder);
     auto* hud = canvas->AddComponent<UIManager>();
     hud->timeMax = kTimeMax;
     hud->coinToRetrieve = kCoinToRetrieve;
@@ -58,28 +57,29 @@ void BuildHud(engine::Scene& scene) {
     Picture(canvas, "ClockIcon", "clock_icon", {10, kRowY}, {44, 44}, kTop);
     hud->timerText = OverTheLevel(Label(canvas, "Timer", "0", 40, {90, kRowY}, {120, 48}, kTop));
     // Its keys are the pause key and Start; the d-pad walks and A jumps.
-    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {80, 80}, kTopRight).keyFocus =
+    // Thumb-sized, it still keeps to the HUD's rows (1 to 3 of the map's 18).
+    Button(canvas, "Pause", "btn_pause", {-70, kRowY}, [hud] { hud->Pause(); }, {kThumb, kThumb}, kTopRight).keyFocus =
         false;
 
     engine::GameObject* mask = Mask(ScreenCanvas(scene, "Dialogs", kDialogOrder), "Mask");
     hud->maskPanel = mask;
 
     engine::GameObject* pause = Dialog(mask, "PausePanel", "PAUSED");
-    Button(pause, "Home", "btn_home", kRowLeft, [hud] { hud->QuitToHome(); }, {96, 96}, kTop);
-    Button(pause, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {96, 96}, kTop);
-    Button(pause, "Resume", "btn_play", kRowRight, [hud] { hud->Resume(); }, {96, 96}, kTop).cancel = true;
+    Button(pause, "Home", "btn_home", kRowLeft, [hud] { hud->QuitToHome(); }, {kThumb, kThumb}, kTop);
+    Button(pause, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {kThumb, kThumb}, kTop);
+    Button(pause, "Resume", "btn_play", kRowRight, [hud] { hud->Resume(); }, {kThumb, kThumb}, kTop).cancel = true;
     hud->pausePanel = pause;
 
     engine::GameObject* retrieve = Dialog(mask, "RetrievePanel", "CONTINUE?");
     Label(retrieve, "Price", std::to_string(kCoinToRetrieve) + " coins for one more try", 32, {0, -150}, {540, 48},
           kTop);
-    Button(retrieve, "GiveUp", "btn_close", kRowLeft, [hud] { hud->ShowGameOver(); }, {96, 96}, kTop).cancel = true;
-    Button(retrieve, "Continue", "btn_continue", kRowRight, [hud] { hud->Retrieve(); }, {96, 96}, kTop);
+    Button(retrieve, "GiveUp", "btn_close", kRowLeft, [hud] { hud->ShowGameOver(); }, {kThumb, kThumb}, kTop).cancel = true;
+    Button(retrieve, "Continue", "btn_continue", kRowRight, [hud] { hud->Retrieve(); }, {kThumb, kThumb}, kTop);
     hud->retrievePanel = retrieve;
 
     engine::GameObject* over = Dialog(mask, "GameOverPanel", "GAME OVER");
-    Button(over, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {96, 96}, kTop).cancel = true;
-    Button(over, "Replay", "btn_replay", kRowRight, [hud] { hud->Replay(); }, {96, 96}, kTop);
+    Button(over, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {kThumb, kThumb}, kTop).cancel = true;
+    Button(over, "Replay", "btn_replay", kRowRight, [hud] { hud->Replay(); }, {kThumb, kThumb}, kTop);
     hud->gameOverPanel = over;
 
     engine::GameObject* clear = Dialog(mask, "LevelClearPanel", "LEVEL CLEAR!");
@@ -88,9 +88,9 @@ void BuildHud(engine::Scene& scene) {
     Picture(clear, "CoinIcon", "coin_icon", {-40, -215}, {44, 44}, kTop);
     hud->coinResultValue = Label(clear, "CoinTotal", "0", 40, {40, -215}, {120, 48}, kTop);
     hud->coinResultValue->alignment = engine::TextAnchor::MiddleLeft;
-    Button(clear, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {96, 96}, kTop).cancel = true;
-    Button(clear, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {96, 96}, kTop);
-    Button(clear, "Next", "btn_next", kRowRight, [hud] { hud->NextLevel(); }, {96, 96}, kTop);
+    Button(clear, "Home", "btn_home", kRowLeft, [hud] { hud->Back(); }, {kThumb, kThumb}, kTop).cancel = true;
+    Button(clear, "Replay", "btn_replay", kRowMiddle, [hud] { hud->Replay(); }, {kThumb, kThumb}, kTop);
+    Button(clear, "Next", "btn_next", kRowRight, [hud] { hud->NextLevel(); }, {kThumb, kThumb}, kTop);
     hud->levelClearPanel = clear;
 
     hud->endPanel = BuildEndPanel(mask, hud);
@@ -125,7 +125,6 @@ static engine::GameObject* BuildEndPanel(engine::GameObject* mask, UIManager* hu
 
 void BuildIntro(engine::Scene& scene, engine::Component* playerInput) {
     engine::GameObject* canvas = ScreenCanvas(scene, "Intro", kIntroOrder);
-    canvas->GetComponent<engine::Canvas>()->turnInPortrait = true;
     auto* intro = canvas->AddComponent<OpenGame>();
     intro->_time = 0.5f;
     intro->heldInput = playerInput;

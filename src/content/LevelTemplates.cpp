@@ -71,6 +71,10 @@ engine::Template MovingPlatformTemplate(const char* name, MovingPlatform::Type t
         path->LoopPath = false;
         path->Speed = travel.speed;
         path->Delays = travel.delays;
+        // Each end is reached on the point itself (a step covers 0.03 to 0.04 cells and never
+        // overshoots): stopping up to 0.1 short would leave a lift at rest above the ground
+        // line, a lip that a player walking on from the ground falls in front of.
+        path->MinDistanceToGoal = 0.01f;
     });
 }
 
@@ -191,6 +195,20 @@ engine::Template WaterTemplate() {
     });
 }
 
+// A piece of an enemy wall, never drawn in play. The piece itself starts on "Default", which no
+// motor collides with: the player walks through; once he has left it, it closes behind him, and
+// his death opens it again (CharacterBehavior moves it between the layers). Its core, on a layer
+// only the enemies' motors collide with, turns enemies whatever the piece's layer is.
+engine::Template EnemyObstacleTemplate() {
+    return engine::Template("enemyObstacle", [](engine::GameObject& o) {
+        o.tag = "EnemyObstacle";
+        CellBox(o, {1, 1}, true);
+        engine::GameObject* core = o.scene().CreateObject("EnemyWall", &o);
+        core->layer = layers::EnemyWalls;
+        CellBox(*core, {1, 1}, true);
+    });
+}
+
 }  // namespace
 
 void FillLevelTemplates(LevelLoad& load) {
@@ -210,10 +228,7 @@ void FillLevelTemplates(LevelLoad& load) {
         {"coins", content::CoinTemplate()},
         {"stand_destroy_blocks", content::StandBlockTemplate()},
         {"trampoline", content::TrampolineTemplate()},
-        {"enemies_obstacles", engine::Template("enemyObstacle", [](engine::GameObject& o) {
-             o.tag = "EnemyObstacle";
-             CellBox(o, {1, 1}, true);  // walls for enemies only; never drawn in play
-         })},
+        {"enemies_obstacles", EnemyObstacleTemplate()},
         {"platform_vertical", VerticalPlatform()},
         {"platform_vertical_multiple", VerticalPlatform()},
         {"platform_motor", VerticalPlatform()},

@@ -29,7 +29,9 @@ engine::Sprite UiFrame(const std::string& frame) {
 
 engine::GameObject* ScreenCanvas(engine::Scene& scene, const std::string& name, int order) {
     engine::GameObject* o = scene.CreateObject(name);
-    o->AddComponent<engine::Canvas>()->sortingOrder = order;
+    auto* canvas = o->AddComponent<engine::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->turnInPortrait = true;
     o->AddComponent<engine::RectTransform>()->Stretch();
     return o;
 }

@@ -20,7 +20,12 @@ class UIText;
 
 namespace game::content {
 
-// A full-screen canvas drawn in `order` among the canvases.
+// The least side of a button a thumb presses: 9 mm on a 6-inch phone of the widest shape we fit
+// (20:9, 720 units over its 62 mm height; turned upright, 720 units over its width).
+constexpr float kThumb = 108;
+
+// A full-screen canvas drawn in `order` among the canvases; its layout fits 1280 x 720 sideways
+// and is taken turned (720 x 1280) on a screen held upright.
 engine::GameObject* ScreenCanvas(engine::Scene& scene, const std::string& name, int order);
 // A full-screen shade that takes every press, so nothing under it can be pressed.
 engine::GameObject* Mask(engine::GameObject* parent, const std::string& name);
@@ -38,7 +43,7 @@ engine::UIImage* Picture(engine::GameObject* parent, const std::string& name, co
                          engine::Vector2 position, engine::Vector2 size, engine::Vector2 anchor = {0.5f, 0.5f});
 // A button showing a frame of the UI sheet; the object carries the name scripts press it by.
 engine::UIButton& Button(engine::GameObject* parent, const std::string& name, const std::string& frame,
-                         engine::Vector2 position, std::function<void()> onClick, engine::Vector2 size = {96, 96},
+                         engine::Vector2 position, std::function<void()> onClick, engine::Vector2 size = {kThumb, kThumb},
                          engine::Vector2 anchor = {0.5f, 0.5f});
 // A frame of the UI sheet ("stars_2", "level_open", ...).
 engine::Sprite UiFrame(const std::string& frame);

@@ -1,8 +1,9 @@
 // The browser build in a real headless Chromium: a first visit over a phone's link stays within its
 // size and time, the game installs and plays offline, level 1 plays with scripted input, the
-// picture is not blank, saved progress survives a reload, the back gesture pauses.
+// picture is not blank, saved progress survives a reload, the back gesture pauses, and on a phone
+// held either way the level shows the map's whole height with the touch buttons off the action.
 //
-//   node tests/web/browser_test.js BUILD_WEB_DIR [--screenshot FILE.png]
+//   node tests/web/browser_test.js BUILD_WEB_DIR [--screenshot FILE.png] [--phone-shots DIR]
 //
 // Exit 77 (skipped) when the page has not been built (make web) or no Chromium is installed.
 // Also prints what the page costs: the first visit's download per file (as sent, compressed), the
@@ -109,12 +110,12 @@ function decodePng(png) {
 }
 
 // A picture of the game, not a black or one-coloured page: many colours, few black pixels in
-// the middle of the window.
-function checkNotBlank(png) {
+// the middle of the window (between `top` and `bottom`, fractions of its height).
+function checkNotBlank(png, top = 0.25, bottom = 0.75) {
   const { width, height, channels, pixels } = decodePng(png);
   const colours = new Set();
   let black = 0, counted = 0;
-  for (let y = Math.floor(height / 4); y < (3 * height) / 4; y += 2) {
+  for (let y = Math.floor(height * top); y < height * bottom; y += 2) {
     for (let x = Math.floor(width / 4); x < (3 * width) / 4; x += 2) {
       const i = (y * width + x) * channels;
       colours.add((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]);
@@ -175,6 +176,8 @@ async function main() {
   const buildDir = path.resolve(args[0] || 'build-web');
   const shotAt = args.indexOf('--screenshot');
   const shotFile = shotAt >= 0 ? args[shotAt + 1] : null;
+  const phoneShotsAt = args.indexOf('--phone-shots');
+  const phoneShots = phoneShotsAt >= 0 ? args[phoneShotsAt + 1] : null;
   if (!fs.existsSync(path.join(buildDir, 'index.html'))) {
     console.log(`SKIP: no web build in ${buildDir} (run make web)`);
     process.exit(SKIP);
@@ -260,6 +263,38 @@ async function main() {
     check(JSON.stringify(again.settings) === JSON.stringify(saved),
           `saved progress lost on reload: ${JSON.stringify(again.settings)}, was ${JSON.stringify(saved)}`);
     check(again.dialog === null, `a dialog is in the way on the next visit: ${again.dialog}`);
+
+    // Level 1 on a phone sideways and upright (2.6 device pixels to the CSS pixel, touch): the view
+    // holds the map's whole height, and no touch button lies over the picture's rows down to the
+    // feet of whoever walks the main ground (sideways) or over the picture at all (upright). The
+    // picture spans the screen's width; its height follows from the view's shape.
+    const phones = [];
+    for (const [width, height] of [[915, 412], [412, 915]]) {
+      const what = `${width}x${height}`;
+      await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 2.6, mobile: true });
+      const s = await runUntilState(page, `${base}?level=1&frames=200`, 60000);
+      const { view, touch, player } = s;
+      check(view && touch && player && s.scene === 'Game', `${what}: no level in play: ${JSON.stringify(s)}`);
+      check(Math.abs(view.top) < 1e-3 && Math.abs(view.height - 18) < 1e-3,
+            `${what}: the view does not hold the map's 18 rows: ${JSON.stringify(view)}`);
+      const picture = Math.min(1, width / (view.width / view.height) / height);
+      const upright = height > width;
+      const feet = ((view.top - player.y) / view.height) * picture;
+      check(player.grounded && feet > 0.5 * picture && feet < picture, `${what}: the character is not on the ground in view: ${JSON.stringify(player)}`);
+      const clearOf = upright ? picture : feet;
+      check(touch.length === 6, `${what}: ${touch.length} touch buttons`);
+      for (const b of touch)
+        check(b.top >= clearOf - 0.005 && b.top + b.height <= 1.0001 && b.left >= 0 && b.left + b.width <= 1.0001,
+              `${what}: the ${b.name} button (top ${b.top.toFixed(3)}) covers the ${upright ? 'picture' : 'ground row'}, clear below ${clearOf.toFixed(3)}`);
+      const shot = await page.screenshot();
+      checkNotBlank(shot, 0.25 * picture, 0.75 * picture);
+      if (phoneShots) {
+        fs.mkdirSync(phoneShots, { recursive: true });
+        fs.writeFileSync(path.join(phoneShots, `phone_${what}.png`), shot);
+      }
+      phones.push(`${what}: view ${view.width.toFixed(1)}x${view.height} units, buttons clear below ${(100 * clearOf).toFixed(0)}% of the height`);
+    }
+    await page.send('Emulation.clearDeviceMetricsOverride');
 
     // Two tabs of the game share the saved progress, and neither loses a key the other wrote. The
     // first opens on a first visit and stands still (as a tab does behind another) with its copy
@@ -371,6 +406,7 @@ async function main() {
     console.log(`frame time while playing: median ${median(playing).toFixed(2)} ms, ` +
                 `95th percentile ${percentile(playing, 95).toFixed(2)} ms of work per frame; ` +
                 `median ${median(intervals).toFixed(2)} ms between frames`);
+    console.log(`phones: ${phones.join('; ')}`);
     console.log(`screenshot: ${colours} colours; state after ${played.frames} frames: player at ` +
                 `(${played.player.x.toFixed(2)}, ${played.player.y.toFixed(2)}), ${played.hearts} hearts`);
   } finally {

@@ -14,10 +14,14 @@ void Canvas::Awake() {
     scene().engine().GetSystem<RenderWorld>().AddCanvas(this);
 }
 
+bool Canvas::turned() const {
+    return turnInPortrait && Screen::height() > Screen::width() && referenceResolution.x > referenceResolution.y;
+}
+
 float Canvas::ScaleFactor() const {
     float rw = referenceResolution.x > 1 ? referenceResolution.x : 1;
     float rh = referenceResolution.y > 1 ? referenceResolution.y : 1;
-    if (turnInPortrait && Screen::height() > Screen::width() && rw > rh) std::swap(rw, rh);
+    if (turned()) std::swap(rw, rh);
     float s = std::min(Screen::width() / rw, Screen::height() / rh);
     return s > 1e-4f ? s : 1e-4f;
 }

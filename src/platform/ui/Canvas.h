@@ -17,6 +17,8 @@ public:
     bool turnInPortrait = false;
     int sortingOrder = 0;  // canvases draw in ascending order, ties in creation order
 
+    // True while the reference is taken turned (turnInPortrait on a screen taller than wide).
+    bool turned() const;
     float ScaleFactor() const;  // view pixels per canvas unit
     Vector2 size() const;       // the canvas in canvas units (view size / scale)
     uint64_t drawSerial() const { return serial_; }

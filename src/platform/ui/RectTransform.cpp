@@ -22,13 +22,16 @@ Rect RectTransform::CanvasRect() const {
         Vector2 s = c->size();
         parent = {0, 0, s.x, s.y};
     }
-    float ax0 = parent.x + anchorMin.x * parent.width, ay0 = parent.y + anchorMin.y * parent.height;
-    float ax1 = parent.x + anchorMax.x * parent.width, ay1 = parent.y + anchorMax.y * parent.height;
+    Canvas* turned = upright ? canvas() : nullptr;
+    const Placement at = turned && turned->turned() ? *upright
+                                                   : Placement{anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta};
+    float ax0 = parent.x + at.anchorMin.x * parent.width, ay0 = parent.y + at.anchorMin.y * parent.height;
+    float ax1 = parent.x + at.anchorMax.x * parent.width, ay1 = parent.y + at.anchorMax.y * parent.height;
     Vector3 scale = transform().localScale();
-    float w = (ax1 - ax0 + sizeDelta.x) * scale.x, h = (ay1 - ay0 + sizeDelta.y) * scale.y;
-    float px = ax0 + (ax1 - ax0) * pivot.x + anchoredPosition.x;
-    float py = ay0 + (ay1 - ay0) * pivot.y + anchoredPosition.y;
-    Rect r{px - pivot.x * w, py - pivot.y * h, w, h};
+    float w = (ax1 - ax0 + at.sizeDelta.x) * scale.x, h = (ay1 - ay0 + at.sizeDelta.y) * scale.y;
+    float px = ax0 + (ax1 - ax0) * at.pivot.x + at.anchoredPosition.x;
+    float py = ay0 + (ay1 - ay0) * at.pivot.y + at.anchoredPosition.y;
+    Rect r{px - at.pivot.x * w, py - at.pivot.y * h, w, h};
     if (r.width < 0) { r.x += r.width; r.width = -r.width; }
     if (r.height < 0) { r.y += r.height; r.height = -r.height; }
     return r;

@@ -4,6 +4,11 @@
 //   size   = (anchorMax - anchorMin) * parentSize + sizeDelta
 //   pivot point = lerp(anchor box, pivot) + anchoredPosition
 // The object's Transform localScale (x, y) scales the rectangle about its pivot.
+// A piece that must sit elsewhere on a canvas turned upright (Canvas::turnInPortrait) carries a
+// second placement for that case:
+//   rect->Anchor({0.5f, 0.5f}).Position({-420, 0}).Upright({0.5f, 0}, {-200, 200});
+#include <optional>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -26,6 +31,16 @@ public:
     RectTransform& Pivot(Vector2 p) { pivot = p; return *this; }
     RectTransform& Position(Vector2 p) { anchoredPosition = p; return *this; }
     RectTransform& Size(Vector2 s) { sizeDelta = s; return *this; }
+    // Upright, the same size and pivot at another anchor point and position.
+    RectTransform& Upright(Vector2 anchor, Vector2 position) {
+        upright = Placement{anchor, anchor, pivot, position, sizeDelta};
+        return *this;
+    }
+
+    struct Placement {
+        Vector2 anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta;
+    };
+    std::optional<Placement> upright;  // used instead of the fields above while the canvas is turned
 
     // The rectangle in canvas units (bottom-left origin of the canvas).
     Rect CanvasRect() const;

@@ -15,6 +15,7 @@
 #include "platform/render/FrameKey.h"
 #include "platform/render/SoftwareStretch.h"
 #include "platform/render/SoftwareTarget.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIDraw.h"
 
@@ -310,10 +311,10 @@ std::shared_ptr<Texture> Outlined(SDL_Surface* glyphs, uint32_t fill, uint32_t e
 }
 }  // namespace
 
-void UIText::Draw(const UIDrawContext& ctx, Color tint) {
+bool UIText::Prepare(float scale) {
     RectTransform* rt = rectTransform();
-    if (!rt || text.empty()) return;
-    int pixelSize = static_cast<int>(std::lround(fontSize * ctx.scale));
+    if (!rt || text.empty()) return false;
+    int pixelSize = static_cast<int>(std::lround(fontSize * scale));
     if (pixelSize < 1) pixelSize = 1;
     if (pixelSize > 512) pixelSize = 512;
     std::string font = fontPath.empty() ? DefaultFontPath() : fontPath;
@@ -332,18 +333,39 @@ void UIText::Draw(const UIDrawContext& ctx, Color tint) {
         }
         if (!k.texture) {
             k.fallback = true;
-            int scale = std::max(1, static_cast<int>(std::lround(pixelSize / 9.0)));
-            k.texture = BitmapFont::Render(text, scale);
+            int bitmapScale = std::max(1, static_cast<int>(std::lround(pixelSize / 9.0)));
+            k.texture = BitmapFont::Render(text, bitmapScale);
         }
     }
     fallback_ = k.fallback;
-    if (!k.texture) return;
-    Rect r = rt->CanvasRect();
-    float w = k.texture->width() / ctx.scale, h = k.texture->height() / ctx.scale;
+    return k.texture != nullptr;
+}
+
+Rect UIText::Placed(float scale) const {
+    Rect r = rectTransform()->CanvasRect();
+    const Texture& t = *cache_->texture;
+    float w = t.width() / scale, h = t.height() / scale;
     int a = static_cast<int>(alignment);
     int col = a % 3, row = a / 3;  // row 0 upper, 2 lower
     float x = col == 0 ? r.x : col == 1 ? r.x + (r.width - w) / 2 : r.xMax() - w;
     float y = row == 0 ? r.yMax() - h : row == 1 ? r.y + (r.height - h) / 2 : r.y;
+    return {x, y, w, h};
+}
+
+Rect UIText::DrawnRect() {
+    RectTransform* rt = rectTransform();
+    Canvas* canvas = rt ? rt->canvas() : nullptr;
+    float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    if (!Prepare(scale)) return {0, 0, 0, 0};
+    return Placed(scale);
+}
+
+void UIText::Draw(const UIDrawContext& ctx, Color tint) {
+    if (!Prepare(ctx.scale)) return;
+    Cache& k = *cache_;
+    const int pixelSize = k.pixelSize;
+    const Rect placed = Placed(ctx.scale);
+    const float x = placed.x, y = placed.y, h = placed.height;
     Color c = Mul(color, tint);
     if (c.a <= 0) return;
     // Whole-pixel size keeps the glyphs sharp.

@@ -72,8 +72,12 @@ public:
     void AddToKey(Color tint, FrameKey& key) const override;
     // True once a draw had to fall back to the built-in bitmap font.
     bool usedFallbackFont() const { return fallback_; }
+    // Where the glyphs land, in canvas units at the canvas's present scale (empty without text).
+    Rect DrawnRect();
 
 private:
+    bool Prepare(float scale);       // the glyphs at this scale, made once per text and size
+    Rect Placed(float scale) const;  // after Prepare: the glyphs' rectangle by the alignment
     struct Cache;
     std::shared_ptr<Cache> cache_;
     bool fallback_ = false;
