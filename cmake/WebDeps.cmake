@@ -73,8 +73,8 @@ target_compile_definitions(web_sdl2_image PRIVATE LOAD_PNG USE_STBIMAGE SDL_IMAG
 target_include_directories(web_sdl2_image PUBLIC "${SDL2_IMAGE_DIR}")
 target_link_libraries(web_sdl2_image PUBLIC web_sdl2)
 
-# SDL_mixer: the sounds are Ogg Vorbis, decoded once when loaded by the stb_vorbis copy in its
-# source (no libvorbis); WAV it reads without a codec.
+# SDL_mixer: the sounds are Ogg Vorbis, decoded by the stb_vorbis copy in its source (no
+# libvorbis): an effect whole when first played, the music as it plays; WAV it reads without a codec.
 file(GLOB SDL2_MIXER_SOURCES "${SDL2_MIXER_DIR}/src/*.c" "${SDL2_MIXER_DIR}/src/codecs/*.c")
 castle_web_fast_library(web_sdl2_mixer ${SDL2_MIXER_SOURCES})
 target_compile_definitions(web_sdl2_mixer PRIVATE MUSIC_OGG OGG_USE_STB)

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioBackend.h"
@@ -73,8 +78,85 @@ TEST(AudioMixerTest, VoicesLoopStopAndMuteOnARealDevice) {
     ASSERT_FALSE(ogg->silent());
     backend->Play({ogg, 42, "music", 1, false, false, 0, 1});
     EXPECT_TRUE(backend->IsPlaying(42, 0));
+    backend->Play({ogg, 43, "music", 1, true, false, 0, 1});  // a second long clip at once plays too
+    EXPECT_TRUE(backend->IsPlaying(43, 0));
+    EXPECT_TRUE(backend->IsPlaying(42, 0));
     for (AudioSourceId id = 2; id < 45; ++id) backend->Release(id);
     EXPECT_FALSE(backend->IsPlaying(40, 0));
+}
+
+// 16-bit mono WAV bytes whose every sample tells its place: 1..period over and over.
+std::string PlaceWav(int frames, int period) {
+    std::string wav = MonoWav16(frames, 22050, 0);
+    size_t data = wav.size() - static_cast<size_t>(frames) * 2;
+    for (int i = 0; i < frames; ++i) {
+        int v = i % period + 1;
+        wav[data + 2 * static_cast<size_t>(i)] = static_cast<char>(v & 0xff);
+        wav[data + 2 * static_cast<size_t>(i) + 1] = static_cast<char>(v >> 8);
+    }
+    return wav;
+}
+
+// The music, long enough to stream, heard through SDL's disk driver (the mix written to a file a
+// little faster than real time): it loops with no gap, a mute silences it while its time runs on,
+// it plays at the source's volume, and a stop ends it.
+TEST(AudioMixerTest, LongMusicLoopsKeepsItsTimeWhenMutedAndStops) {
+    const std::string out = testing::TempDir() + "castle_mix_" + std::to_string(::getpid()) + ".raw";
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv file("SDL_DISKAUDIOFILE", out.c_str());
+    ScopedEnv delay("SDL_DISKAUDIODELAY", "1");  // ms per device buffer of 512 samples
+    std::string error;
+    auto backend = OpenMixerAudioBackend(&error);
+    ASSERT_TRUE(backend) << error;
+
+    constexpr int kPeriod = 22050, kFrames = 6 * kPeriod;  // a whole number of periods: looping keeps the count
+    AudioClipRef music = AudioClip::FromBytes("music", PlaceWav(kFrames, kPeriod));
+    ASSERT_EQ(music->frames(), kFrames);
+    // The mixer's samples reach the file late by the file's buffer and a device buffer or two.
+    constexpr long kSlack = 4096;
+    auto written = [&] { return static_cast<long>(std::filesystem::file_size(out) / 2); };
+    auto waitFor = [&](long samples) {
+        for (int i = 0; i < 20000 && written() < samples; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return written() >= samples;
+    };
+
+    long play = written();
+    backend->Play({music, 1, "music", 1, true, false, 0, 1});
+    ASSERT_TRUE(waitFor(play + kFrames + 3 * kSlack));
+    long mute = written();
+    backend->SetSourceVolume(1, 1, true);
+    EXPECT_TRUE(backend->IsPlaying(1, 0));
+    ASSERT_TRUE(waitFor(mute + 3 * kSlack));
+    long unmute = written();
+    backend->SetSourceVolume(1, 0.5f, false);
+    ASSERT_TRUE(waitFor(unmute + 3 * kSlack));
+    long stop = written();
+    backend->Stop(1, 0, 1);
+    EXPECT_FALSE(backend->IsPlaying(1, 0));
+    ASSERT_TRUE(waitFor(stop + 3 * kSlack));
+    backend.reset();
+
+    std::ifstream in(out, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(out);
+    std::vector<int16_t> mix(bytes.size() / 2);
+    for (size_t i = 0; i < mix.size(); ++i)
+        mix[i] = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * i]) | static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    long start = 0;
+    while (start < static_cast<long>(mix.size()) && mix[static_cast<size_t>(start)] == 0) ++start;
+    ASSERT_LE(start, play + kSlack);
+    auto place = [&](long k) { return static_cast<int>((k - start) % kPeriod + 1); };
+    auto check = [&](long from, long to, int volume, const char* what) {  // volume 0..128, as the mixer's
+        for (long k = from; k < to; ++k)
+            if (mix[static_cast<size_t>(k)] != place(k) * volume / 128) {
+                ADD_FAILURE() << what << ": sample " << k - start << " after the start is " << mix[static_cast<size_t>(k)];
+                return;
+            }
+    };
+    check(start, mute, 128, "playing, past the clip's end");
+    check(mute + kSlack, unmute, 0, "muted");
+    check(unmute + kSlack, stop, 64, "unmuted at half volume");
+    check(stop + kSlack, static_cast<long>(mix.size()), 0, "stopped");
 }
 
 TEST(AudioMixerTest, NoDeviceFallsBackToSilenceWithALogLine) {

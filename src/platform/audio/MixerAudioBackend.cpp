@@ -1,6 +1,9 @@
 // The speaker backend: SDL2_mixer chunks on channels. Each source that plays its own clip gets a
 // reserved channel (its voice, looping or not); one-shots take any free channel of the shared
-// group, the oldest one when all are busy.
+// group, the oldest one when all are busy. A long clip played as a voice (the music) is streamed
+// instead: SDL2_mixer's one music stream decodes it as it plays, so starting it costs no more than
+// a short sound and its samples are never held whole. A second long voice while the stream is
+// taken plays as a chunk.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -18,6 +21,7 @@ namespace {
 
 constexpr int kOneShotChannels = 24;
 constexpr int kOneShotGroup = 1;
+constexpr double kStreamFromSeconds = 5;  // a voice clip at least this long streams
 
 int MixVolume(float volume, bool muted) {
     if (muted) return 0;
@@ -29,6 +33,7 @@ public:
     MixerAudioBackend() { Layout(8); }
 
     ~MixerAudioBackend() override {
+        EndStream();
         Mix_HaltChannel(-1);
         for (auto& [clip, chunk] : chunks_)
             if (chunk) Mix_FreeChunk(chunk);
@@ -55,21 +60,24 @@ public:
         Source& s = sources_[r.source];
         s.volume = r.volume;
         s.muted = r.muted;
+        s.silentLoop = false;
         if (s.voice < 0) s.voice = TakeVoiceChannel();
         Mix_HaltChannel(s.voice);
+        if (Streams(r.source) || (stream_.music && !Mix_PlayingMusic())) EndStream();  // over: free for any source
+        if (!r.clip->silent() && r.clip->length() >= kStreamFromSeconds && !stream_.music && Stream(r)) return;
         Mix_Chunk* chunk = ChunkFor(r.clip);
         if (!chunk) {
             // A silent clip: a loop of it "plays" until stopped, a single one is over at once.
             s.silentLoop = r.loop;
             return;
         }
-        s.silentLoop = false;
         Mix_Volume(s.voice, MixVolume(s.volume, s.muted));
         if (Mix_PlayChannel(s.voice, chunk, r.loop ? -1 : 0) < 0)
             Log::Warning(std::string("audio: cannot play \"") + r.clip->name() + "\": " + Mix_GetError());
     }
 
     void Stop(AudioSourceId source, double, unsigned long long) override {
+        if (Streams(source)) EndStream();
         auto it = sources_.find(source);
         if (it != sources_.end()) {
             if (it->second.voice >= 0) Mix_HaltChannel(it->second.voice);
@@ -87,6 +95,7 @@ public:
         s.volume = volume;
         s.muted = muted;
         if (s.voice >= 0) Mix_Volume(s.voice, MixVolume(volume, muted));
+        if (Streams(source)) Mix_VolumeMusic(MixVolume(volume, muted));
         // One-shots already sounding: only ever turned down to silence (they were started at
         // their own volume scale, which is not kept).
         if (muted)
@@ -98,6 +107,7 @@ public:
         auto it = sources_.find(source);
         if (it == sources_.end()) return false;
         if (it->second.silentLoop) return true;
+        if (Streams(source)) return Mix_PlayingMusic() != 0;
         return it->second.voice >= 0 && Mix_Playing(it->second.voice) != 0;
     }
 
@@ -137,6 +147,32 @@ private:
         return ch;
     }
 
+    // Starts the source's voice on the music stream; false (and nothing playing) when the mixer
+    // cannot read the clip that way.
+    bool Stream(const AudioRequest& r) {
+        const std::string& bytes = r.clip->fileBytes();
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        Mix_Music* music = rw ? Mix_LoadMUS_RW(rw, 1) : nullptr;
+        if (!music) return false;
+        Mix_VolumeMusic(MixVolume(r.volume, r.muted));
+        if (Mix_PlayMusic(music, r.loop ? -1 : 1) < 0) {
+            Log::Warning(std::string("audio: cannot play \"") + r.clip->name() + "\": " + Mix_GetError());
+            Mix_FreeMusic(music);
+            return false;
+        }
+        stream_ = {r.source, r.clip, music};
+        return true;
+    }
+
+    bool Streams(AudioSourceId source) const { return stream_.music && stream_.source == source; }
+
+    void EndStream() {
+        if (!stream_.music) return;
+        Mix_HaltMusic();
+        Mix_FreeMusic(stream_.music);
+        stream_ = {};
+    }
+
     Mix_Chunk* ChunkFor(const AudioClipRef& clip) {
         if (clip->silent()) return nullptr;
         auto it = chunks_.find(clip);
@@ -149,7 +185,14 @@ private:
         return chunk;
     }
 
+    struct MusicStream {
+        AudioSourceId source = 0;
+        AudioClipRef clip;  // the stream reads the clip's bytes as it plays
+        Mix_Music* music = nullptr;
+    };
+
     std::map<AudioSourceId, Source> sources_;
+    MusicStream stream_;
     std::map<AudioClipRef, Mix_Chunk*> chunks_;  // holds each clip, so its address is never reused for another
     std::vector<AudioSourceId> owner_;  // source of the one-shot on each channel
     std::vector<int> freeVoices_;
