@@ -287,7 +287,12 @@ TEST_F(CastlerunTest, ScriptsPressOnScreenButtonsAndTheAgreementIsKept) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     ASSERT_TRUE(JsonCheck(LastLine(r.out)).ParseTopObject(members)) << r.out;
     EXPECT_EQ(members["scene"], "\"Game\"");
-    EXPECT_EQ(members["timer"].substr(0, 3), "59.");  // level 1's clock (60 s) runs
+    // Level 1's clock runs down from the map's own time limit.
+    std::map<std::string, std::string> map;
+    ProgramRun check = RunCastlerun("--check-map " + std::string(CASTLE_ASSETS_DIR) + "/Resources/Level1.tmx");
+    ASSERT_TRUE(JsonCheck(LastLine(check.out)).ParseTopObject(map)) << check.out;
+    const std::string below = std::to_string(std::stoi(map["timeLimit"]) - 1) + ".";
+    EXPECT_EQ(members["timer"].substr(0, below.size()), below) << members["timer"];
     EXPECT_EQ(r.err.find("no button"), std::string::npos) << r.err;
 }
 

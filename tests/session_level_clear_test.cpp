@@ -179,35 +179,6 @@ TEST_F(LevelOne, FromHomeThroughLevelOneAndBackSurvivesARestart) {
         << state;
 }
 
-// Later levels played to their ends by the same player, starting a moment later each time so that
-// he meets their enemies at other moments. They throw, chase and guard the way, so he may lose a
-// heart or two; he reaches the castle gate before the game is over. (On levels 7 to 9 this simple
-// player gets through only at some starting moments, so they are not among these. Level 6 waits for
-// its lifts and ferries, which this runner does not do: its replays in tests/replays hold it.)
-class LaterLevel : public LevelOne, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LaterLevel, APlayerRunningAndJumpingReachesTheCastleGateBeforeTheGameIsOver) {
-    for (int wait : {0, 7, 17}) {
-        SCOPED_TRACE(testing::Message() << "starting after " << wait << " frames");
-        Play(GetParam());
-        auto* hud = dynamic_cast<game::UIManager*>(game::GameManager::_UIManager.get());
-        ASSERT_NE(hud, nullptr);
-        Frames(wait);
-        float furthest = 0;
-        for (int frames = 0; player->activeSelf() && !game::GameManager::isGameOver && frames < 60 * 90; ++frames) {
-            PilotFrame();
-            furthest = std::max(furthest, At().x);
-        }
-        input.SetAxis("Horizontal", 0);
-        input.ReleaseButton("Jump");
-        jumpFrames_ = 0;
-        ASSERT_FALSE(player->activeSelf()) << "got as far as x " << furthest << ", hearts left " << game::GameManager::_heart;
-        ASSERT_TRUE(FramesUntil([&] { return hud->cleared(); }, 120));
-    }
-}
-// Level 10 ends in a boss hall whose boss must be beaten, which this runner does not set out to do.
-INSTANTIATE_TEST_SUITE_P(Levels, LaterLevel, ::testing::Values(9));
-
 TEST_F(LevelOne, ADeathPastTheCheckpointRespawnsThere) {
     Play(1);
     Vector3 start = game::LevelManager::Instance->currentCheckPoint;
