@@ -12,6 +12,7 @@
 #include "content/GameScene.h"
 #include "content/Scenes.h"
 #include "ui/OptionsPanel.h"
+#include "ui/SavedProgress.h"
 #include "app/MapCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -193,7 +194,7 @@ int Run(int argc, const char* const* argv, std::FILE* out) {
             std::string number = std::to_string(n);
             if (!engine.resources().HasText("Level" + number)) {
                 ShowNotice("There is no level " + number + ": choose one on the level pages.");
-            } else if (n > std::max<int64_t>(store->GetInt("Level"), 1)) {
+            } else if (n > game::SavedProgress::UnlockedLevel(*store)) {
                 ShowNotice("Level " + number + " is still locked: clear the levels before it first.");
             } else {
                 level = n;
