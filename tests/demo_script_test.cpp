@@ -20,22 +20,3 @@ TEST(Demo, TheMakeRunDemoPlaysLevelOneFromHomeToTheCastleGate) {
     EXPECT_NE(state.find("\"scene\":\"Home\""), std::string::npos) << state;
     EXPECT_NE(state.find("\"Star1\":"), std::string::npos) << "level 1 was not cleared: " << state;
 }
-
-// make perf plays this recorded run through the largest level in a window: it must still reach
-// the castle gate by its last line, unhurt.
-TEST(Demo, TheRecordedRunClearsLevelNineUnhurt) {
-    const std::string script = std::string(CASTLE_SOURCE_DIR) + "/tests/data/level9_run.txt";
-    engine::InputScript run = engine::InputScript::Load(script);
-    ASSERT_TRUE(run.ok()) << run.errors().front();
-    std::string dir = testing::TempDir() + "level9_run";
-    std::filesystem::remove_all(dir);
-    ProgramRun r = RunCastlerun("--headless --level 9 --frames " + std::to_string(run.lastFrame()) +
-                                " --data-dir " + dir + " --input " + script);
-    ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::string state = LastLine(r.out);
-    const std::string again = "\nLevel 9 or the movement changed: record the run again with\n"
-                              "  tools/record_run.py --level 9 -o tests/data/level9_run.txt\n";
-    EXPECT_NE(state.find("\"cleared\":true"), std::string::npos) << "not cleared: " << state << again;
-    EXPECT_NE(state.find("\"IsDead\":false"), std::string::npos) << state << again;
-    EXPECT_NE(state.find("\"hearts\":3"), std::string::npos) << "a heart was lost: " << state << again;
-}

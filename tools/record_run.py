@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Record a through-run of a level: an input script that plays it from the start to the castle gate.
 
-    tools/record_run.py --level 9 -o tests/data/level9_run.txt [--build build] [--map FILE.tmx]
+    tools/record_run.py --level 1 -o /tmp/level1_run.txt [--build build] [--map FILE.tmx]
     tools/record_run.py --level 3 --kind stars      # writes tests/replays/Level3_stars.txt
     tools/record_run.py --level 3 --kind bonus      # writes tests/replays/Level3_bonus.txt
 
