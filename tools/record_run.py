@@ -20,8 +20,11 @@ frames later and held for a few frames (a short hop to a full jump), plays each 
 frames on with Right held, and keeps the one that gets furthest to the right with every heart
 and the power-up still there (a jump only where it gets clearly further than running on). When
 no try lives through the look-ahead, it takes a shorter one, and then goes back one step and
-takes that step's next best try. Once the level is cleared it releases the keys on the frame the
-level was cleared and writes the script, with the figures of the run in its header.
+takes that step's next best try. Where no single jump gets on it also tries the jump pressed again
+and again with Right held (BURSTS: how a runner climbs a bare wall by wall jumps), so a level that is
+meant to make the player wait must hold against that too. After --max-runs game runs it gives up.
+Once the level is cleared it releases the keys on the frame the level was cleared and writes the
+script, with the figures of the run in its header.
 
 Where it finds no way through, it writes the try that got furthest and says how far that got: a
 spot that no jump from a running start gets past, worth a look by the level's designer (play the
@@ -41,10 +44,14 @@ LOOKAHEAD = 100                     # frames each try is played on with Right he
 STEP = 30                           # frames a "no jump" step keeps
 DELAYS = range(2, 60, 6)            # frames from the kept frame to the jump press
 HOLDS = (6, 10, 16, 22, 32)            # frames the jump is held
+# Where no single jump gets on: the jump pressed again and again with Right held (how a runner climbs
+# a wall by wall jumps): (frames from one press to the next, frames each is held, presses).
+BURSTS = [(period, hold, count) for period in (20, 34, 44) for hold in (10, 24) if hold < period
+          for count in (3, 5, 8)]
 JUMP_GAIN = 1.0                     # cells a jump must gain over running on to be taken
 GROUND_GAIN = 0.5                   # cells standing is worth over hanging on a wall or in the air
 MIN_GAIN = 1.0                      # cells a try must get on in the look-ahead (else it is stuck)
-POWER = {"small": 0, "big": 1, "fire": 2}
+POWER = {"small": 0, "big": 1, "flower": 2}  # the state line's "power"
 CURTAINS = 120                      # frames of the intro: the character takes no input before
 
 
@@ -124,6 +131,17 @@ def ranked_tries(player, events, kept, start):
                 if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
         if good:
             break
+    if not good:
+        bursts = []
+        for d in (2, 20):
+            for period, hold, count in BURSTS:
+                e = list(events)
+                for k in range(count):
+                    e += jump(kept + d + k * period, hold)
+                bursts.append((e, kept + d + (count - 1) * period + hold))
+        states = player.play_all([b[0] for b in bursts], max(b[1] for b in bursts) + LOOKAHEAD // 2)
+        good = [(s, t) for s, t in zip(states, bursts)
+                if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
     # furthest first; running on (the first try) beats a jump that gains less than JUMP_GAIN, and
     # standing on something beats hanging on a wall as far on
     def score(item):
@@ -219,7 +237,7 @@ def into_passage(player, events, kept, inside):
     return None
 
 
-def record_bonus(player, castlerun, level, map_file, max_frames):
+def record_bonus(player, castlerun, level, map_file, max_frames, max_runs=None):
     """(events, cleared frame or None, state, what went wrong)."""
     markers, _ = level_markers(castlerun, level, map_file)
     if "ENTER" not in markers or "EXIT" not in markers:
@@ -229,7 +247,7 @@ def record_bonus(player, castlerun, level, map_file, max_frames):
     events, kept = [(1, "Horizontal", 1), (1, "Run", 1)], CURTAINS
     for name, x, inside in legs:
         near = lambda s, x=x: s["player"]["x"] >= x - NEAR
-        run, frame, state = record(player, max_frames, events, kept, near)
+        run, frame, state = record(player, max_frames, events, kept, near, budget=max_runs)
         if frame is None:
             return run, None, state, f"no way to {name} (furthest x {state['player']['x']:.1f})"
         got = into_passage(player, run, frame, inside)
@@ -238,7 +256,7 @@ def record_bonus(player, castlerun, level, map_file, max_frames):
         events, kept = got
         print(f"  through {name} by frame {kept}", file=sys.stderr)
         events = events + [(kept, "Horizontal", 1), (kept, "Run", 1)]
-    events, cleared, state = record(player, max_frames, events, kept)
+    events, cleared, state = record(player, max_frames, events, kept, budget=max_runs)
     return events, cleared, state, None if cleared else f"no way on to the gate (furthest x {state['player']['x']:.1f})"
 
 
@@ -270,6 +288,8 @@ def main():
     ap.add_argument("--build", default=os.path.join(ROOT, "build"))
     ap.add_argument("--workers", type=int, default=6)
     ap.add_argument("--max-frames", type=int, default=20000)
+    ap.add_argument("--max-runs", type=int, default=30000,
+                    help="game runs a search may take before it gives up and writes its furthest try")
     args = ap.parse_args()
     explicit_output = bool(args.output)
     if not args.output:
@@ -283,18 +303,18 @@ def main():
     problem = None
     try:
         if args.kind == "bonus":
-            events, cleared, state, problem = record_bonus(player, castlerun, args.level, args.map, args.max_frames)
+            events, cleared, state, problem = record_bonus(player, castlerun, args.level, args.map, args.max_frames, args.max_runs)
         elif args.kind == "stars":
             best = None
             for gain in STAR_GAINS:
-                got = record(player, args.max_frames, jump_gain=gain, budget=None if best is None else STAR_BUDGET)
+                got = record(player, args.max_frames, jump_gain=gain, budget=args.max_runs if best is None else STAR_BUDGET)
                 if got[1] is not None and (best is None or got[1] < best[1]):
                     best = got
             events, cleared, state = best if best else got
             if best and state["stars"] != 3:
                 problem = f"the quickest clear found (frame {cleared}) earns {state['stars']} stars, not 3"
         else:
-            events, cleared, state = record(player, args.max_frames)
+            events, cleared, state = record(player, args.max_frames, budget=args.max_runs)
     finally:
         player.close()
     where = os.path.basename(args.map) if args.map else f"level {args.level}"
