@@ -281,7 +281,7 @@ protected:
         float farthest = 0;  // from where the platform was when he stepped on
         int airborneFrames = 0;
     };
-    Ride RideOn(GameObject& platform, float seconds) {
+    Ride RideOn(GameObject& platform, float seconds, float maxDrop = 1e9f) {
         auto* box = platform.GetComponent<BoxCollider2D>();
         Rect r = box->Bounds();
         PlaceAt(r.center().x, r.yMax());
@@ -296,6 +296,7 @@ protected:
             ride.slide = std::max(ride.slide, std::fabs(At().x - platform.transform().position().x - offset));
             ride.gap = std::max(ride.gap, std::fabs(Feet() - r.yMax()));
             ride.farthest = std::max(ride.farthest, Vector3::Distance(platform.transform().position(), start));
+            if (ride.farthest >= maxDrop) break;
             if (!motor->State().IsGrounded) ++ride.airborneFrames;
         }
         return ride;
@@ -344,8 +345,11 @@ TEST_F(Riding, ShippedPlatformsCarryTheirRiders) {
             // The view may have to come along so that the player's bounds hold him there.
             Vector3 c = camera->transform().position();
             camera->JumpCamera({platform->transform().position().x + 2, c.y, c.z});
-            // A falling platform over a pit takes its rider out of the level: the first second only.
-            Ride ride = RideOn(*platform, platform->GetComponent<FallDown>() ? 1 : 8);
+            // A falling platform takes its rider down into what lies under it (a crumbling bridge over
+            // lava is crossed at a run): it must carry him for its first cell of fall, however close
+            // the lava is, so that a player who stops on it has a moment to jump off again.
+            const bool falls = platform->GetComponent<FallDown>() != nullptr;
+            Ride ride = falls ? RideOn(*platform, 1, 1) : RideOn(*platform, 8);
             ++ridden;
             EXPECT_LT(ride.slide, 0.01f);
             EXPECT_LT(ride.gap, 0.01f);
