@@ -123,12 +123,15 @@ def ranked_tries(player, events, kept, start):
     """The tries from frame `kept` that live through the look-ahead and get on, best first:
     (events, frame kept to)."""
     x = player.play(events, kept)["player"]["x"]
+
+    def getting_on(states, candidates):
+        return [(s, t) for s, t in zip(states, candidates)
+                if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
+
     tries = [(events, kept + STEP)]
     tries += [(events + jump(kept + d, h), kept + d + h) for d in DELAYS for h in HOLDS]
     for lookahead in (LOOKAHEAD, LOOKAHEAD // 2):
-        states = player.play_all([t[0] for t in tries], kept + lookahead)
-        good = [(s, t) for s, t in zip(states, tries)
-                if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
+        good = getting_on(player.play_all([t[0] for t in tries], kept + lookahead), tries)
         if good:
             break
     if not good:
@@ -139,9 +142,7 @@ def ranked_tries(player, events, kept, start):
                 for k in range(count):
                     e += jump(kept + d + k * period, hold)
                 bursts.append((e, kept + d + (count - 1) * period + hold))
-        states = player.play_all([b[0] for b in bursts], max(b[1] for b in bursts) + LOOKAHEAD // 2)
-        good = [(s, t) for s, t in zip(states, bursts)
-                if unharmed(s, start) and (s["cleared"] or s["player"]["x"] > x + MIN_GAIN)]
+        good = getting_on(player.play_all([b[0] for b in bursts], max(b[1] for b in bursts) + LOOKAHEAD // 2), bursts)
     # furthest first; running on (the first try) beats a jump that gains less than JUMP_GAIN, and
     # standing on something beats hanging on a wall as far on
     def score(item):
